@@ -131,6 +131,7 @@ goxLog::~goxLog()
 {
     // A reply still being recorded is kept as far as it came.
     endCommsExchange();
+    closePlayBackFile();
 }
 
 void goxLog::resetForTesting()
@@ -165,8 +166,9 @@ void goxLog::resetForTesting()
     droppedMessages = 0;
     nextFileCheck = 0;
     recordedReply.reset();
-    pendingResponse.clear();
-    responsePending = false;
+    closePlayBackFile();
+    playBackReplyStarted = false;
+    playBackRefusal.clear();
     requestMasker = goxSecretMasker();
 }
 
@@ -698,18 +700,78 @@ void writeRecordingFile(const std::string& path, const char* data, size_t length
     goxKOVAAssetUtils::replacePrivateFile(path, data, length, goxLog::RECORDING_WRITE_FLAGS);
 }
 
-bool readWholeFile(const std::string& path, std::string& content)
+// Opens a recorded file for reading as a playback may: a regular file only, not through a link
+// at its name and without waiting (a FIFO would hold the open until someone writes it). The
+// descriptor, or -1 with `reason` saying why in words; `missing` when there is no file.
+int openRecordedFile(const std::string& path, struct stat& st, std::string& reason, bool& missing)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        missing = error == ENOENT;
+        reason = error == ELOOP ? "it is a symbolic link" : std::string("it cannot be opened (") + std::strerror(error) + ")";
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "it is a folder" : S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to `length` bytes at the file's offset; what a read error leaves is taken as the end.
+size_t readSome(int fd, char* buffer, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd, buffer + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+// The most a recorded file other than a reply (parameters, preferences, connection details:
+// each a few lines) is read to.
+constexpr uint64_t kMaxRecordedTextFile = uint64_t(goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT) << 20;
+
+// The whole of a recorded file, read as readStandAlone reads a reply (a regular file, no link
+// followed, no wait, bounded). False, with the reason, when there is none or it is refused.
+bool readWholeFile(const std::string& path, std::string& content, std::string* why = nullptr)
+{
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(path, st, reason, missing);
+    if (fd < 0) {
+        if (why)
+            *why = missing ? std::string() : reason;
         return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxRecordedTextFile) {
+        ::close(fd);
+        if (why)
+            *why = "it is larger than " + std::to_string(kMaxRecordedTextFile >> 20) + " MB";
+        return false;
+    }
+    content.resize(static_cast<size_t>(st.st_size));
+    content.resize(readSome(fd, content.data(), content.size()));
+    ::close(fd);
     return true;
 }
 
-void unableToFind(const std::string& path)
+// A recorded file the playback needs is missing, or refused for the reason given.
+void unableToFind(const std::string& path, const std::string& reason = std::string())
 {
-    goxShowAlert::method(GOX_SITE, "Unable to find file " + path + "\n", goxLog::error);
+    if (reason.empty())
+        goxShowAlert::method(GOX_SITE, "Unable to find file " + path + "\n", goxLog::error);
+    else
+        goxShowAlert::method(GOX_SITE, "Unable to read file " + path + ": " + reason + "\n", goxLog::error);
 }
 
 } // namespace
@@ -763,30 +825,85 @@ void goxLog::endCommsExchange()
     recordedReply.reset();
 }
 
-size_t goxLog::readStandAlone(char* buffer, size_t length)
+void goxLog::closePlayBackFile()
 {
-    if (!responsePending) {
-        const std::string path = playBackFolder + numberedName(responseCounter, "_Response.txt");
-        goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
-        if (!readWholeFile(path, pendingResponse) || pendingResponse.empty()) {
-            // A missing or empty file ends the reply.
-            pendingResponse.clear();
-            advance(responseCounter);
-            return 0;
-        }
-        responsePending = true;
-    }
-    // Never more than the caller's buffer holds; the rest waits for the next read, and the
-    // counter moves on only when the file has been handed over whole.
-    const size_t n = std::min(length, pendingResponse.size());
-    if (n > 0 && buffer)
-        std::memcpy(buffer, pendingResponse.data(), n);
-    pendingResponse.erase(0, buffer ? n : 0);
-    if (pendingResponse.empty()) {
-        responsePending = false;
+    if (playBackFile >= 0)
+        ::close(playBackFile);
+    playBackFile = -1;
+}
+
+void goxLog::startPlayBackReply()
+{
+    if (playBackFile >= 0) {
+        // A reply cut off before its file's end (at its announced length, or refused by its
+        // reader): the rest of the file is not read, and the next reply starts at the next file.
+        goxTraceFlow::method(GOX_SITE, "replay", "%llu bytes of %s are not read\n",
+                             static_cast<unsigned long long>(playBackSize - playBackRead), playBackPath.c_str());
+        closePlayBackFile();
         advance(responseCounter);
     }
-    return buffer ? n : 0;
+    playBackReplyStarted = false;
+    playBackRefusal.clear();
+}
+
+size_t goxLog::readStandAlone(char* buffer, size_t length, uint64_t limit)
+{
+    // A reply ended before its end stays ended until the next one starts.
+    if (!buffer || !playBackRefusal.empty())
+        return 0;
+    if (playBackFile < 0) {
+        const std::string path = playBackFolder + numberedName(responseCounter, "_Response.txt");
+        goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
+        struct stat st;
+        std::string reason;
+        bool missing = false;
+        const int fd = openRecordedFile(path, st, reason, missing);
+        if (fd >= 0 && static_cast<uint64_t>(st.st_size) > limit)
+            reason = "it is larger than the limit of " + std::to_string(limit >> 20) + " MB set by the preference \"" +
+                     goxKOVAStringUtils::toUTF8(goxKOVAAppDataHolder::REPLY_SIZE_LIMIT) + "\"";
+        if (fd >= 0 && reason.empty() && playBackReplyStarted && st.st_size > 0) {
+            // The reply read on past the file recorded for it: the next file continues it only when
+            // the reply was recorded a block a file. One that starts with a status line is the
+            // next reply's, and the file before it ends before its reply does.
+            char start[5] = {};
+            if (::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+                std::memcmp(start, "HTTP/", sizeof start) == 0) {
+                ::close(fd);
+                playBackRefusal = "The recorded reply " + playBackPath +
+                                  " cannot be played back: it ends before its reply is complete (the next file, " +
+                                  path + ", starts another reply)";
+                return 0;
+            }
+        }
+        if (fd < 0 || !reason.empty()) {
+            if (fd >= 0)
+                ::close(fd);
+            // A missing file ends the reply, as the end of the input ended it when it was recorded
+            // (a reply recorded a block a file ends so); a reply that has none is named.
+            advance(responseCounter);
+            if (missing && !playBackReplyStarted)
+                reason = "there is no such file";
+            if (!missing || !playBackReplyStarted)
+                playBackRefusal = "The recorded reply " + path + " cannot be played back: " + reason;
+            return 0;
+        }
+        playBackReplyStarted = true;
+        playBackFile = fd;
+        playBackPath = path;
+        playBackSize = static_cast<uint64_t>(st.st_size);
+        playBackRead = 0;
+    }
+    // Never more than the caller's buffer holds, nor past the size the file had when it was
+    // opened: the rest waits for the next read, and the counter moves on only when the file has
+    // been handed over whole (or a read of it ends early).
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(length, playBackSize - playBackRead));
+    const size_t n = readSome(playBackFile, buffer, want);
+    playBackRead += n;
+    if (n < want || playBackRead == playBackSize) {
+        closePlayBackFile();
+        advance(responseCounter);
+    }
+    return n;
 }
 
 void goxLog::logActionInstruction(int32_t action)
@@ -803,14 +920,18 @@ void goxLog::logActionInstruction(int32_t action)
 void goxLog::readActionInstruction(const std::string& name, int32_t& action)
 {
     const std::string path = playBackFolder + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        unableToFind(path);
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(path, st, reason, missing);
+    if (fd < 0) {
+        unableToFind(path, missing ? std::string() : reason);
         return;
     }
     char bytes[4];
-    if (in.read(bytes, sizeof bytes) && in.gcount() == sizeof bytes)
+    if (readSome(fd, bytes, sizeof bytes) == sizeof bytes)
         std::memcpy(&action, bytes, sizeof bytes);
+    ::close(fd);
 }
 
 void goxLog::logActionParameters(const std::wstring& text)
@@ -878,9 +999,9 @@ void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder
 void goxLog::readPreferences(std::wstring& text)
 {
     const std::string path = playBackFolder + "Preferences.txt";
-    std::string content;
-    if (!readWholeFile(path, content)) {
-        unableToFind(path);
+    std::string content, reason;
+    if (!readWholeFile(path, content, &reason)) {
+        unableToFind(path, reason);
         return;
     }
     text = goxKOVAStringUtils::fromUTF8(content);
@@ -931,6 +1052,9 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     // are read from the playback folder once playback runs: the folder is found before.
     const std::string chosen = folder.empty() ? recordingFolder() : folder;
     endCommsExchange();
+    closePlayBackFile();
+    playBackReplyStarted = false;
+    playBackRefusal.clear();
     playBackRunning = true;
     downloadCounter = 1;
     playBackFolder = chosen;
@@ -942,8 +1066,9 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
 void goxLog::deActivatePlayBackPreferences()
 {
     playBackRunning = false;
-    pendingResponse.clear();
-    responsePending = false;
+    closePlayBackFile();
+    playBackReplyStarted = false;
+    playBackRefusal.clear();
 }
 
 void goxLog::convertDirectoryPathToUnixPath(std::string& path)

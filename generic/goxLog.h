@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Observer.h"
+#include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxLogFile.h"
 #include "goxLogRule.h"
@@ -151,7 +152,21 @@ public:
     // The exchange is over (its SOAP context is released): the reply recorded is complete and
     // its file moved into place. Nothing happens when no reply is being recorded.
     void endCommsExchange();
-    size_t readStandAlone(char* buffer, size_t length);
+    // Plays back the next bytes of the reply being read, at most `length`, from its recorded
+    // file, which is read a block at a time as the caller asks. Only a regular file is played
+    // back (not followed through a link, never waited on), and only one of at most `limit`
+    // bytes; a file refused so ends the reply, and getPlayBackRefusal says why. A reply is read
+    // from its own file, and from the files after it only while they continue it (replies
+    // recorded one block a file): a file that starts another reply is left to the next one.
+    size_t readStandAlone(char* buffer, size_t length,
+                          uint64_t limit = uint64_t(goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT) << 20);
+    // A request went out during a playback: what is read next is the next recorded reply. What
+    // is left of the file being read belongs to no reply and is not read.
+    void startPlayBackReply();
+    // Why the reply being played back ended before its end, in words that name its file: the
+    // file cannot be played back, or it ends before its reply does. Empty while it is read as
+    // recorded.
+    const std::string& getPlayBackRefusal() const { return playBackRefusal; }
     void logActionInstruction(int32_t action);
     void readActionInstruction(const std::string& name, int32_t& action);
     void logActionParameters(const std::wstring& text);
@@ -232,9 +247,17 @@ protected:
     size_t droppedMessages = 0;
     // Before this time (seconds) the options file is not looked at again.
     time_t nextFileCheck = 0;
-    // Of a response file larger than the reader's buffer: the part not yet handed over.
-    std::string pendingResponse;
-    bool responsePending = false;
+    // The response file being played back: its descriptor (-1 when none), path, size when it was
+    // opened and the bytes handed over so far. Whether the current reply has read from a file,
+    // and why it was ended before its end (then nothing more of it is read).
+    int playBackFile = -1;
+    std::string playBackPath;
+    uint64_t playBackSize = 0;
+    uint64_t playBackRead = 0;
+    bool playBackReplyStarted = false;
+    std::string playBackRefusal;
+    // Closes the response file being played back.
+    void closePlayBackFile();
     // Hides the secrets of the recorded request stream; a secret that blocks cut, however
     // long, stays hidden in every block.
     goxSecretMasker requestMasker;

@@ -36,28 +36,34 @@
 
 namespace {
 
-// The send and receive callbacks a context had before the recording hooks replaced them. Every
-// new context starts with the runtime's own (or the bindings' traffic hooks), the same for all.
+// The send callback a context had before the recording hook replaced it. Every new context
+// starts with the runtime's own (or the bindings' traffic hooks), the same for all.
 int (*sSend)(struct soap*, const char*, size_t) = nullptr;
-size_t (*sRecv)(struct soap*, char*, size_t) = nullptr;
 
 int recordSend(struct soap* soap, const char* data, size_t length) {
     goxLog::it()->logCommsMessage(data, length, goxLog::REQUEST);
     return sSend(soap, data, length);
 }
 
-size_t recordRecv(struct soap* soap, char* buffer, size_t length) {
-    size_t n = sRecv(soap, buffer, length);
-    goxLog::it()->logCommsMessage(buffer, n, goxLog::RESPONSE);
-    return n;
+// A reply is recorded as it arrives, beneath the hooks that follow it to its end and bound it:
+// a reply they refuse is recorded with what came, and its playback is refused alike.
+void recordReceived(struct soap*, const char* data, size_t length) {
+    goxLog::it()->logCommsMessage(data, length, goxLog::RESPONSE);
 }
 
+// Nothing goes out; the request starts the next recorded reply.
 int replaySend(struct soap*, const char*, size_t) {
+    goxLog::it()->startPlayBackReply();
     return SOAP_OK;
 }
 
-size_t readRecorded(struct soap*, char* buffer, size_t length) {
-    return goxLog::it()->readStandAlone(buffer, length);
+// A recorded file that cannot be played back ends the reply, and the call fails naming it.
+size_t readRecorded(struct soap* soap, char* buffer, size_t length) {
+    goxLog* log = goxLog::it();
+    const size_t n = log->readStandAlone(buffer, length, kovaWSReplyEnd::limit(soap));
+    if (n == 0 && !log->getPlayBackRefusal().empty())
+        kovaWSReplyEnd::refuseReply(soap, log->getPlayBackRefusal());
+    return n;
 }
 
 // A recorded reply is followed as it was live: it ends where it ended, and is bounded alike.
@@ -297,10 +303,9 @@ bool setKeepAlive(struct soap* soap, bool isHTTPS, const goxUserDetail& user, Co
         soap->fopen = replayOpen;
     } else if (mode == CommsMode::Record && soap->fsend != recordSend) {
         sSend = soap->fsend;
-        sRecv = soap->frecv;
         soap->fsend = recordSend;
-        soap->frecv = recordRecv;
     }
+    kovaWSReplyEnd::setReceiveTap(soap, mode == CommsMode::Record ? recordReceived : nullptr);
 
     // A kept TLS context was loaded from the same CA file as it is now (the connection key
     // holds the file's identity), so it is set up once per context and connection settings.
@@ -470,7 +475,11 @@ std::string goxInterfaceUtils::makeErrorMessage(struct soap* soap) {
     std::string message = std::string("SOAP FAULT: ") + (code ? code : "") + " ";
     // The runtime's own text follows the sentence, for diagnosis; not after the limit, where it
     // only tells of the input ended for it (as a time-out).
-    if (passedLimit) {
+    if (ending == kovaWSReplyEnd::Ending::SourceRefused) {
+        // A playback's recorded reply that cannot be played back: the file and why.
+        code = "SOAP-ENV:Client";
+        message = std::string("SOAP FAULT: ") + code + " " + kovaWSReplyEnd::refusal(soap);
+    } else if (passedLimit) {
         const uint64_t bytes = kovaWSReplyEnd::limit(soap);
         const ReplyLimit limit{bytes, static_cast<int32_t>(bytes >> 20), replyLimit().preference};
         message += replyLimitSentence(limit);

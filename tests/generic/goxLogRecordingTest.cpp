@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <exception>
 #include <functional>
 
 #include "goxDocumentHelper.h"
@@ -14,6 +17,7 @@
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
 #include "host/Session.h"
+#include "support/ChildProcess.h"
 #include "support/LinkSwapper.h"
 #include "support/TempHome.h"
 
@@ -125,11 +129,16 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_TRUE(log->isPlayBackRunning());
     EXPECT_EQ(log->getPlayBackFolder(), comms());
     log->setResponseCounter(1);
+    // Each call's request starts the next reply: the first read to its end, the second.
     char buffer[65536];
-    for (const std::string& reply : {first[0] + first[1] + first[2], std::string(), second[0] + second[1]}) {
+    log->startPlayBackReply();
+    for (const std::string& reply : {first[0] + first[1] + first[2], std::string()}) {
         const size_t n = log->readStandAlone(buffer, sizeof buffer);
         EXPECT_EQ(std::string(buffer, n), reply);
     }
+    log->startPlayBackReply();
+    const size_t n = log->readStandAlone(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), second[0] + second[1]);
     EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);  // no more files: the reply ends
     log->deActivatePlayBackPreferences();
     EXPECT_FALSE(log->isPlayBackRunning());
@@ -275,6 +284,66 @@ TEST_F(Recording, ConnectionDetailsKeepSpacesAndNeverThePassword)
     server = L"s";
     log->readConnectionDetails(server, user, password);
     EXPECT_EQ(server, L"s");
+}
+
+// The other files a playback reads (the action, its parameters, the preferences, the connection
+// details) are taken only as regular files too: a FIFO nobody writes or a link to an endless
+// device at their names is passed over at once, the alerts naming the file and why, the outputs
+// left as they were. Run in a child bounded in time and memory, where a reader that waits or
+// grows fails the case rather than the test program.
+TEST_F(Recording, OtherRecordedFilesThatAreNoRegularFilesArePassedOver)
+{
+    initialiseRecording();
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> make;
+        const char* reason;
+    } kinds[] = {
+        {"a FIFO nobody writes", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600); }, "it is a FIFO"},
+        {"a link to /dev/zero", [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()); },
+         "it is a symbolic link"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = home.path() + "/played/";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* name : {"00003_Action.dat", "00003_ActionParameters.txt", "Preferences.txt", "00001_Connect.txt"})
+            ASSERT_EQ(kind.make(folder + name), 0) << name;
+        long grownMB = 0;
+        const std::string answer = kovatest::runInChild(
+            [&] {
+                ::alarm(30);
+                struct rlimit bound;
+                bound.rlim_cur = bound.rlim_max =
+                    static_cast<rlim_t>(kovatest::memoryKB("VmSize:")) * 1024 + (rlim_t(1) << 30);
+                ::setrlimit(RLIMIT_AS, &bound);
+                log->activatePlayBackPreferences(folder);
+                host::Session::current().clearAlerts();
+                try {
+                    int32_t action = 7;
+                    log->readActionInstruction("00003_Action.dat", action);
+                    std::string parameters = "kept";
+                    log->readActionParameters("00003_ActionParameters.txt", parameters);
+                    std::wstring preferences = L"kept", server = L"s", user = L"u";
+                    log->readPreferences(preferences);
+                    std::string password = "p";
+                    log->setResponseCounter(1);
+                    log->readConnectionDetails(server, user, password);
+                    std::string out = std::to_string(action) + " " + parameters + " " +
+                                      goxKOVAStringUtils::toUTF8(preferences + L" " + server + L" " + user) + " " + password;
+                    for (const std::string& alert : alerts())
+                        out += "\n" + alert;
+                    return out;
+                } catch (const std::exception& e) {
+                    return std::string("threw ") + e.what();
+                }
+            },
+            grownMB);
+        EXPECT_EQ(answer, "7 kept kept s u p\nUnable to read file " + folder + "00003_Action.dat: " + kind.reason +
+                              "\n\nUnable to read file " + folder + "Preferences.txt: " + kind.reason + "\n");
+        EXPECT_LT(grownMB, 64);
+    }
 }
 
 TEST_F(Recording, ConnectionDetailsAreWrittenOnlyWhileRecording)

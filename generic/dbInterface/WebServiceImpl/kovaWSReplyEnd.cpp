@@ -49,6 +49,8 @@ struct ReplyState {
     Chunk chunk = Chunk::Size;
     std::string line;
     kovaWSReplyEnd::Ending ending = kovaWSReplyEnd::Ending::Open;
+    std::string refusal;  // why the source refused the reply (SourceRefused)
+    void (*tap)(struct soap*, const char*, size_t) = nullptr;
 
     // A new request goes out: what arrives next is a new reply.
     void restart()
@@ -66,6 +68,7 @@ struct ReplyState {
         chunk = Chunk::Size;
         line.clear();
         ending = kovaWSReplyEnd::Ending::Open;
+        refusal.clear();
     }
 };
 
@@ -352,6 +355,8 @@ size_t receiveFrom(struct soap* soap, ReplyState* s, char* buffer, size_t length
         return 0;
     }
     const size_t got = source(soap, buffer, length);
+    if (s->tap)
+        s->tap(soap, buffer, got);
     if (got == 0) {
         if (s->ending == kovaWSReplyEnd::Ending::Open)
             s->ending = kovaWSSocket::timedOut(soap) ? kovaWSReplyEnd::Ending::TimedOut : kovaWSReplyEnd::Ending::Closed;
@@ -459,6 +464,27 @@ size_t kovaWSReplyEnd::receiveFrom(struct soap* soap, char* buffer, size_t lengt
     if (!s)
         return soap && source ? source(soap, buffer, length) : 0;
     return ::receiveFrom(soap, s, buffer, length, source);
+}
+
+void kovaWSReplyEnd::refuseReply(struct soap* soap, const std::string& reason)
+{
+    if (ReplyState* s = soap ? stateOf(soap) : nullptr) {
+        s->phase = ReplyState::Phase::Ended;
+        s->ending = Ending::SourceRefused;
+        s->refusal = reason;
+    }
+}
+
+std::string kovaWSReplyEnd::refusal(struct soap* soap)
+{
+    const ReplyState* s = soap ? stateOf(soap) : nullptr;
+    return s && s->ending == Ending::SourceRefused ? s->refusal : std::string();
+}
+
+void kovaWSReplyEnd::setReceiveTap(struct soap* soap, void (*tap)(struct soap*, const char*, size_t))
+{
+    if (ReplyState* s = soap ? stateOf(soap) : nullptr)
+        s->tap = tap;
 }
 
 bool kovaWSReplyEnd::passedLimit(struct soap* soap)

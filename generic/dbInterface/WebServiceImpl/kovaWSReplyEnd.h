@@ -14,6 +14,7 @@
 // fails the call once that many have come, however fast it sends, instead of filling memory
 // until the time-out; one whose length or chunk size takes it past the limit fails at once.
 #include <cstdint>
+#include <string>
 
 #include "stdsoap2.h"
 
@@ -38,6 +39,8 @@ public:
                                // (kMaxChunkSizeDigits), leading zeros included
         TooLarge,              // more than the limit of bytes came on the wire (setLimit), or the
                                // reply announced more (its length, or a chunk's size)
+        SourceRefused,         // the source of receiveFrom (a recording) could not give the reply:
+                               // refusal() says why
     };
     // The longest head line the runtime reads, its line end included.
     static constexpr size_t kMaxHeadLine = SOAP_HDRLEN;
@@ -59,6 +62,18 @@ public:
     // live. Without the hooks on the context, the source's bytes as they come.
     static size_t receiveFrom(struct soap* soap, char* buffer, size_t length,
                               size_t (*source)(struct soap*, char*, size_t));
+
+    // The source of receiveFrom cannot give the rest of the reply, for the reason in words: the
+    // reply ends here (SourceRefused), and the call's error is that reason. Kept until the next
+    // reply starts.
+    static void refuseReply(struct soap* soap, const std::string& reason);
+    static std::string refusal(struct soap* soap);
+
+    // Hands every block the source gives to `tap` as well, as it came (before the reply's end or
+    // its limit cut it; an empty one for the end of the input): the recording of a call keeps
+    // what arrived, of a reply refused too, and its playback then follows it to the same end.
+    // Null removes it.
+    static void setReceiveTap(struct soap* soap, void (*tap)(struct soap*, const char*, size_t));
 
     // Whether the context's last reply failed for passing the limit, on the wire or inflated.
     static bool passedLimit(struct soap* soap);

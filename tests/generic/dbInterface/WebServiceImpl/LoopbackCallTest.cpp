@@ -659,17 +659,23 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
         EXPECT_EQ(answer, "read " + std::to_string(fillerAtTheBound(cases[i]))) << answer.substr(0, 300);
     }
     // One byte more from a recording: the reply's bytes as one response file, each played back on
-    // its own (a reply refused in the middle of a file leaves the file's rest unread).
+    // its own (a reply refused in the middle of a file leaves the file's rest unread). A file
+    // larger than the bound is refused before it is read, naming it.
     for (const Case& c : {cases[0], cases[3], cases[7]}) {
         SCOPED_TRACE(c.name);
         log->deActivatePlayBackPreferences();
         log->activatePlayBackPreferences(comms);
         char name[32];
         std::snprintf(name, sizeof name, "%05u_Response.txt", 90000u);
-        TempHome::write(comms + name, correctReply(c.form, fillerPastTheBound(c), c.randomText));
+        const std::string reply = correctReply(c.form, fillerPastTheBound(c), c.randomText);
+        TempHome::write(comms + name, reply);
         log->setResponseCounter(90000);
         const std::string answer = call(1);
-        EXPECT_EQ(answer, passed) << answer.substr(0, 300);
+        EXPECT_EQ(answer, reply.size() > limit ? "SOAP FAULT: SOAP-ENV:Client The recorded reply " + comms + name +
+                                                     " cannot be played back: it is larger than the limit of 8 MB "
+                                                     "set by the preference \"RSL\""
+                                               : passed)
+            << answer.substr(0, 300);
     }
     log->deActivatePlayBackPreferences();
     goxKOVAUtils::setKOVAAppDataHolder(original);
