@@ -500,6 +500,65 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
     }
 }
 
+// A failed place answers with the cause it met itself, never an earlier place's. P101 placed
+// through its default template ('' or no "mountSource") fails because it has none, and says so in
+// its script error or failure text and in its error frame; after a refused P108 (no data in V-100)
+// in the same script, the same: P108's cause stays in P108's own error frame. Through a script's
+// placeObject and a page's xmlAction.
+TEST_F(Runner, AFailedPlaceNamesItsOwnCauseNotAnEarlierPlaces)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string why = "P101 has no default template: give a template";
+    const auto request = [](const std::string& object, const std::string& mount) {
+        return "<placedata x=\"0\" y=\"10\" versionid=\"V-100\"" + mount + "><objectplace><objectref O=\"" + object +
+               "\" OT=\"Product\"/></objectplace></placedata>";
+    };
+    const std::string d10 = " mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"";
+    const struct {
+        std::string road, earlier, place, answer;
+    } roads[] = {
+        {"placeObject",
+         "try { p.placeObject('1', 'Main', 'P108', 'Product', false, false, 'D10', true, 0, 10, 'V-100'); } catch (e) {}\n",
+         "try { p.placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 0, 10, 'V-100'); } catch (e) { "
+         "e.number + ': ' + e.message; }",
+         "686595: The KOVA operation produced no result (" + why + ")"},
+        {"xmlAction", "p.xmlAction('" + request("P108", d10) + "');\n", "p.xmlAction('" + request("P101", "") + "');",
+         "Failed to place: " + why},
+    };
+    for (const auto& road : roads) {
+        for (const bool afterP108 : {false, true}) {
+            SCOPED_TRACE(road.road + (afterP108 ? " after P108" : " alone"));
+            const Outcome outcome = runRunner(
+                {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                 "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                 "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                 "eval var p = app.activeDocument.pages[0];\n" + (afterP108 ? road.earlier : "") + road.place, "items"});
+            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            EXPECT_NE(outcome.output.find("  = " + road.answer + "\n"), std::string::npos) << outcome.output;
+            // The frames' texts: one error frame for each failed place, each with its own cause.
+            std::vector<std::string> errorFrames;
+            std::istringstream lines(outcome.output);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+                    errorFrames.push_back(line);
+            ASSERT_EQ(errorFrames.size(), afterP108 ? 2u : 1u) << outcome.output;
+            size_t own = 0, earlier = 0;
+            for (const std::string& frame : errorFrames) {
+                const bool p101 = frame.find("P101") != std::string::npos;
+                const bool p108 = frame.find("P108") != std::string::npos;
+                EXPECT_NE(p101, p108) << frame;
+                if (p101)
+                    own += frame.find(": \"" + why + " \"") != std::string::npos ? 1 : 0;
+                earlier += p108 ? 1 : 0;
+            }
+            EXPECT_EQ(own, 1u) << outcome.output;
+            EXPECT_EQ(earlier, afterP108 ? 1u : 0u) << outcome.output;
+        }
+    }
+}
+
 // A place of several objects goes on past those the server has nothing for: the others are
 // placed, and the answer names every object left out (a script reads it from the page's
 // xmlAction; the runner's step fails on it). No page shows a tag's markup.
