@@ -335,17 +335,20 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
          "eval 'wrong: ' + app.kovaLogic.dbConnect(SERVER, USER, 'wrong')",
          "eval 'right: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)",
          "eval 'unknown: [' + app.kovaLogic.getPreference('NoSuchKey') + ']'",
-         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number; }",
+         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number + "
+         "': ' + e.message; }",
          "eval try { app.kovaLogic.getPreference(); } catch (e) { 'code ' + e.number + ': ' + e.message; }",
          "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'NOPE', 'GOXDocument', 0); } catch (e) { e.message; }",
          "xml-action --global <noSuchAction/>", "eval 'not run'"});
     EXPECT_EQ(outcome.status, 1) << outcome.output;
-    // The message of the plug-in's code ends with the last error the plug-in logged.
+    // The message of the plug-in's code ends with the last error the call logged; a call that
+    // logged none names no cause (not the one before it).
     expectInOrder(outcome.output, {"  = wrong: false", "  = right: true", "  = unknown: []",
                                    "alert information: \"Enter open db doc\"",
-                                   "alert information: \"Done open db doc\"", "  = code 686595",
+                                   "alert information: \"Done open db doc\"",
+                                   "  = code 686595: The KOVA operation produced no result (invalid docOption 7)",
                                    "  = code 686593: A required parameter or the target object is missing or of the "
-                                   "wrong kind (invalid docOption 7)",
+                                   "wrong kind",
                                    "  = Action not mapped", "error: the action answered \"Action not mapped\"", "exit 1"});
     EXPECT_EQ(outcome.output.find("not run"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("  = The KOVA operation produced no result (The document NOPE/GOXDocument cannot be opened: "),
@@ -437,8 +440,9 @@ TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
 
 // Placing what the server has nothing for places nothing of it and fails the run naming it: an
 // object without data in the version (P108 is held in V-200 only), an object the server does not
-// know (P999, and p101: IDs are exact), a version it does not know (V-10), and any place before a
-// log-in. Through a script's placeObject and through a page's "placedata" action.
+// know (P999, and p101: IDs are exact), an object's default template it has not (P101), a version
+// it does not know (V-10), and any place before a log-in. Through a script's placeObject and
+// through a page's "placedata" action.
 TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
 {
     kovatest::SampleServerProcess server;
@@ -477,6 +481,15 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
          "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P999', 'Product', false, true, 'D30', true, 0, "
          "10, 'V-100')",
          noResult + "Nothing placed for P999: no object P999 on the server)"},
+        // Through the object's default template, which P101 has not.
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 0, 10, "
+         "'V-100')",
+         noResult + "P101 has no default template: give a template)"},
+        {login,
+         "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace><objectref O=\"P101\" "
+         "OT=\"Product\"/></objectplace></placedata>",
+         answered + "P101 has no default template: give a template\""},
         {login, script("P110", "V-10"), failed + "place object: no version V-10 on the server)"},
         {login, action("P110", "V-10"), answered + "Nothing placed: no version V-10 on the server\""},
         {"new", script("P110", "V-100"),
