@@ -192,14 +192,14 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
             answer += placed.toString(goxXMLElement::END_TAG);
         }
     } else {
-        // A failure text (see the XML actions' failure answers) naming this place's cause: the
-        // last error is this call's own.
-        Utils::insertRequestErrorFrame(target);
+        // A failure text (see the XML actions' failure answers) and an error frame naming this
+        // place's causes: the last error is this call's own.
         std::wstring cause = goxLog::it()->getLastError();
         if (!skipped.empty()) {
             cause = cause.empty() ? skipped : skipped + L"; " + cause;
             goxLogMessage::error(GOX_SITE, "%ls", cause.c_str());
         }
+        Utils::insertRequestErrorFrame(target);
         answer = cause.empty() ? L"Failed to place" : L"Failed to place: " + cause;
     }
     Utils::setReturnValue(request, target, methodID,

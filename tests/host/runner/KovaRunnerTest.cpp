@@ -814,7 +814,7 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
 
 // A place's answer always says why: an "objectplace" holding two objects (or none) is named, and
 // an object left out keeps its name in the answer when an object after it raises an alert of its
-// own (P100 finds no galley to go into), which the answer adds.
+// own (P100 finds no galley to go into), which the answer adds. The place's error frame says it too.
 TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
 {
     kovatest::SampleServerProcess server;
@@ -841,9 +841,13 @@ TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
         const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
                                            "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
-                                           "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')"});
+                                           "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')",
+                                           "items"});
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
+        const std::string why = c.answer.substr(std::string("Failed to place: ").size());
+        EXPECT_NE(outcome.output.find("[36, 36, 756, 576] layer \"Products EN\": \"" + why), std::string::npos)
+            << outcome.output;
     }
 }
 
