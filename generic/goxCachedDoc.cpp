@@ -607,7 +607,7 @@ void goxCachedDoc::Factory::openMountSettings(const goxMount::Request& request, 
 
 goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& placeData,
                                                          goxKOVAAppDataHolder::PresentationSource source,
-                                                         goxDocument& document)
+                                                         goxDocument& document, std::wstring* why)
 {
     goxDocumentCache& cache = goxDocumentCache::it();
     const goxWorkspaceID& main = goxDBInterface::getMainWorkspaceID();
@@ -616,8 +616,13 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
         request.workspace = main;
         request.setGetObjectDetails()->getDefaultTemplate = true;
         const goxObjectDetail reply = cache.getObjectDetailWithCache(request, Factory::Template);
-        if (!accepted(reply) || reply.defaultTemplate.object.empty())
+        if (!accepted(reply))
             return nullptr;
+        if (reply.defaultTemplate.object.empty()) {
+            if (why)
+                *why = placeData.getObjectRef().getObjectID() + L" has no default template: give a template";
+            return nullptr;
+        }
         const goxAssetDetail& asset = reply.defaultTemplate;
         goxCachedDocHelper* helper = cache.get(asset.object, asset, Factory::Template);
         if (helper && asset.hasContent())
@@ -650,7 +655,8 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
     return nullptr;
 }
 
-std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(goxPlaceData& placeData, goxDocument& document)
+std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(goxPlaceData& placeData, goxDocument& document,
+                                                          std::wstring* why)
 {
     const goxVersionDetail& version = placeData.versionDetail;
     if (placeData.mountType == 3 && !placeData.mountSource.empty())
@@ -661,7 +667,7 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::open(goxPlaceData& placeDat
 
     const goxKOVAAppDataHolder& preferences = goxKOVAUtils::getKOVAAppDataHolder(false);
     if (preferences.presentationSource != goxKOVAAppDataHolder::USE_LOCAL && !placeData.overrideDefaultTemplate) {
-        goxCachedDocHelper* helper = openServerPresentation(placeData, preferences.presentationSource, document);
+        goxCachedDocHelper* helper = openServerPresentation(placeData, preferences.presentationSource, document, why);
         if (helper) {
             if (std::unique_ptr<goxDocumentHelper> documentHelper = helper->getDocumentHelper()) {
                 const goxKOVADocDataHolder& data = documentHelper->getKOVADocData();

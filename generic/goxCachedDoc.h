@@ -36,7 +36,10 @@ public:
         // The openers: each answers a document holding one reference, or none.
         static std::unique_ptr<goxCachedDoc> open(const goxContextID& context, const goxWorkspaceID& workspace,
                                                   const goxKOVAObjectRef& object, OpenMode mode);
-        static std::unique_ptr<goxCachedDoc> open(goxPlaceData& placeData, goxDocument& document);
+        // The template a place request is placed through; when there is none for a reason the
+        // user can mend (the object has no default template), `why` says so.
+        static std::unique_ptr<goxCachedDoc> open(goxPlaceData& placeData, goxDocument& document,
+                                                  std::wstring* why = nullptr);
         static std::unique_ptr<goxCachedDoc> openPlanPublicationTemplate(const goxContextID& context,
                                                                          const goxWorkspaceID& workspace,
                                                                          const goxKOVAObjectRef& plan);
@@ -78,10 +81,11 @@ public:
     std::unique_ptr<goxDocument> openCopy() const;
 
     // The template document a place request is presented with: source 1 the object's default
-    // template, 2 the mount settings. The helper carries one reference; null when none.
+    // template, 2 the mount settings. The helper carries one reference; null when none, with
+    // `why` set when the server answered that the object has no default template.
     static goxCachedDocHelper* openServerPresentation(const goxPlaceData& placeData,
                                                       goxKOVAAppDataHolder::PresentationSource source,
-                                                      goxDocument& document);
+                                                      goxDocument& document, std::wstring* why = nullptr);
 
     goxCachedDocHelper* getCachedDocHelper() const { return fCachedDocHelper; }
 

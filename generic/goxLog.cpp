@@ -160,6 +160,8 @@ void goxLog::resetForTesting()
     monitoring = false;
     monitoredLogs.clear();
     lastError.clear();
+    errorScopeDepth = 0;
+    scopeErrors.clear();
     shuttingDown = false;
     initialised = false;
     cachedMessages.clear();
@@ -282,8 +284,14 @@ int goxLog::writeMessage(LogLevel level, const std::string& category, const std:
             monitoredLogs.pop_front();
         monitoredLogs.push_back({level, text});
     }
-    if (level == error)
+    if (level == error) {
         lastError = text;
+        if (errorScopeDepth > 0) {
+            if (scopeErrors.size() >= kMaxMonitoredMessages)
+                scopeErrors.pop_front();
+            scopeErrors.push_back(text);
+        }
+    }
     return lost;
 }
 
@@ -392,6 +400,30 @@ void goxLog::stopLogMonitoring(bool clear)
     monitoring = false;
     if (clear)
         monitoredLogs.clear();
+}
+
+goxLog::ErrorScope::ErrorScope()
+{
+    goxLog* log = goxLog::it();
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (log->errorScopeDepth++ == 0) {
+        log->scopeErrors.clear();
+        log->lastError.clear();
+    }
+}
+
+goxLog::ErrorScope::~ErrorScope()
+{
+    goxLog* log = goxLog::it();
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (log->errorScopeDepth > 0)
+        --log->errorScopeDepth;
+}
+
+std::vector<std::wstring> goxLog::getScopeErrors() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return {scopeErrors.begin(), scopeErrors.end()};
 }
 
 std::list<goxLog::LogMessage> goxLog::getMonitoredLogs() const

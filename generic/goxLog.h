@@ -99,6 +99,22 @@ public:
     std::wstring getAutopageLogsForAppServer(bool clear);
     const std::wstring& getLastError() const { return lastError; }
 
+    // The errors of one request that answers for itself (a script method, a place): while a scope
+    // is open, each error logged is kept in its list (the latest kMaxMonitoredMessages). The
+    // outermost scope starts the list empty and clears the last error, so that what the request
+    // answers (its error's cause, its error frame) names only what it met, never an earlier
+    // request's cause; a scope opened inside it adds to its list. The list stays after the scope
+    // until the next one starts, for the caller to answer from.
+    class ErrorScope {
+    public:
+        ErrorScope();
+        ~ErrorScope();
+        ErrorScope(const ErrorScope&) = delete;
+        ErrorScope& operator=(const ErrorScope&) = delete;
+    };
+    // The errors of the current (or last) scope, oldest first.
+    std::vector<std::wstring> getScopeErrors() const;
+
     static LogLevel getLogLevel(const std::string& name);
     static std::wstring getLogLevelWString(LogLevel level);
 
@@ -241,6 +257,9 @@ protected:
     bool monitoring = false;
     std::list<LogMessage> monitoredLogs;
     std::wstring lastError;
+    // How many error scopes are open, and the errors of the outermost one.
+    int errorScopeDepth = 0;
+    std::list<std::wstring> scopeErrors;
     bool shuttingDown = false;
     bool initialised = false;
     std::list<CachedLogMessage> cachedMessages;

@@ -304,9 +304,16 @@ void goxPlaceHandler::createPropertyPageItem(goxPlaceData& placeData, goxDocumen
 bool goxPlaceHandler::openDocFromCache(goxPlaceData& placeData, std::unique_ptr<goxCachedDoc>& document,
                                        goxDocument& destination)
 {
-    document = goxCachedDoc::Factory::open(placeData, destination);
+    std::wstring why;
+    document = goxCachedDoc::Factory::open(placeData, destination, &why);
     if (document)
         return true;
+    // A cause the user can mend is the alert's and the place's error.
+    if (!why.empty()) {
+        goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoTemplateNotPlaced", why, goxLog::warning);
+        goxLogMessage::error(GOX_SITE, "%ls", why.c_str());
+        return false;
+    }
     const std::wstring text = L"Template name: " + placeData.mountSource +
                               L" Override default: " + (placeData.overrideDefaultTemplate ? L"1" : L"0") +
                               L" Template path: " + goxKOVAUtils::getKOVAAppDataHolder(false).templatePath;

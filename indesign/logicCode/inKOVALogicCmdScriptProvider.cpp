@@ -15,6 +15,7 @@
 #include "goxKOVADocDataHolder.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxObjectDetail.h"
 #include "goxObjectDetailRequest.h"
@@ -155,6 +156,8 @@ inKOVALogicCmdScriptProvider::inKOVALogicCmdScriptProvider()
 host::ErrorCode inKOVALogicCmdScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
     using namespace inKOVALogicScriptIDs;
+    // What the call answers on failure (its error's cause, an error frame) names what it met.
+    const goxLog::ErrorScope errors;
     goxTraceFlow::method(GOX_SITE, "logicCmd", "script method ID %d start\n", static_cast<int32_t>(methodID));
     ErrorCode result = kScriptFailure;
     {

@@ -44,6 +44,8 @@ std::unique_ptr<goxDocument> inKOVALogicDocCmd::createDocument() const
 
 bool inKOVALogicDocCmd::place(goxPlaceData& placeData)
 {
+    // The place's causes are its own, whoever started it (a script method already opened this).
+    const goxLog::ErrorScope errors;
     host::AcquireWaitCursor cursor;
     std::unique_ptr<goxDocument> document = createDocument();
     if (!document)

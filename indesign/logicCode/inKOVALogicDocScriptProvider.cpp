@@ -6,6 +6,7 @@
 #include "goxDocument.h"
 #include "goxKOVADocDataHolder.h"
 #include "goxLayerMap.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxObjectDetail.h"
 #include "goxObjectDetailRequest.h"
@@ -66,6 +67,8 @@ inKOVALogicDocScriptProvider::inKOVALogicDocScriptProvider()
 host::ErrorCode inKOVALogicDocScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
     using namespace inKOVALogicScriptIDs;
+    // What the call answers on failure (its error's cause, an error frame) names what it met.
+    const goxLog::ErrorScope errors;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {

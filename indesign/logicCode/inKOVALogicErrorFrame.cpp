@@ -1,8 +1,9 @@
-// The error frame: a text frame on the document's first page listing each distinct error that the
-// log collected while monitoring was on, the latest at the top.
+// The error frame: a text frame on the document's first page listing each distinct error, the latest
+// at the top: those the log collected while monitoring was on, or those of one request.
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "goxDocument.h"
 #include "goxLog.h"
@@ -13,6 +14,15 @@
 #include "inKOVALogicUtils.h"
 
 void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document)
+{
+    std::vector<std::wstring> errors;
+    for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs())
+        if (message.level == goxLog::error)
+            errors.push_back(message.message);
+    createErrorFrame(document, errors);
+}
+
+void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document, const std::vector<std::wstring>& errors)
 {
     std::unique_ptr<goxPageItemTextNew> frame = goxPageFactory::createTextPageItem();
     goxDocument doc(new inKOVADocumentHelper(document));
@@ -30,10 +40,8 @@ void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document)
     if (!text)
         return;
     std::set<std::wstring> seen;
-    for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs()) {
-        if (message.level != goxLog::error)
-            continue;
-        const std::wstring line = message.message + L"\r\n";
+    for (const std::wstring& error : errors) {
+        const std::wstring line = error + L"\r\n";
         if (seen.insert(line).second)
             text->insertText(line, 0, true);
     }

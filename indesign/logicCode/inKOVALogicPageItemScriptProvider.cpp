@@ -4,6 +4,7 @@
 #include <string>
 
 #include "goxKOVAPlaceDataHolder.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
 #include "goxPerformance.h"
@@ -38,6 +39,8 @@ host::ErrorCode inKOVALogicPageItemScriptProvider::HandleMethod(ScriptID methodI
                                                                host::IScript* target)
 {
     using namespace inKOVALogicScriptIDs;
+    // What the call answers on failure (its error's cause, an error frame) names what it met.
+    const goxLog::ErrorScope errors;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {

@@ -73,6 +73,8 @@ struct PageSite {
 host::ErrorCode inKOVALogicPageScriptProvider::HandleMethod(ScriptID methodID, Request* request, host::IScript* target)
 {
     using namespace inKOVALogicScriptIDs;
+    // What the call answers on failure (its error's cause, an error frame) names what it met.
+    const goxLog::ErrorScope errors;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {
@@ -125,9 +127,9 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_ObjectPlace(Request* 
     if (placeData.versionDetail.workspaceID.compare(workspaceID) != 0)
         placeData.workspace = workspaceID;
     // A placement that places nothing leaves its error frame and fails the method, so that a
-    // script (and the runner) learns of it; the error names the cause.
+    // script (and the runner) learns of it; the error and the frame name this place's causes.
     if (!site.commands->place(placeData)) {
-        Utils::insertErrorFrame(target);
+        Utils::insertRequestErrorFrame(target);
         Utils::serverLog(L"Done place object: nothing placed", false);
         return kScriptNothingDone;
     }
@@ -170,7 +172,6 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
     // An item element the request cannot read (an "objectplace" of two objects) is passed over:
     // the others are placed, and the place fails naming it.
     const std::wstring skipped = goxPlaceData::describeSkippedItems(root);
-    const std::wstring errorBefore = goxLog::it()->getLastError();
     const size_t leftOutBefore = placeData.leftOut.size();
     if (site.commands->place(placeData) && skipped.empty()) {
         goxXMLElement placed = placeData.toXMLElement();
@@ -191,15 +192,14 @@ host::ErrorCode inKOVALogicPageScriptProvider::handleEvent_XMLAction(Request* re
             answer += placed.toString(goxXMLElement::END_TAG);
         }
     } else {
-        // A failure text (see the XML actions' failure answers) naming the cause.
-        Utils::insertErrorFrame(target);
+        // A failure text (see the XML actions' failure answers) and an error frame naming this
+        // place's causes: the last error is this call's own.
         std::wstring cause = goxLog::it()->getLastError();
-        if (cause == errorBefore)
-            cause.clear();
         if (!skipped.empty()) {
             cause = cause.empty() ? skipped : skipped + L"; " + cause;
             goxLogMessage::error(GOX_SITE, "%ls", cause.c_str());
         }
+        Utils::insertRequestErrorFrame(target);
         answer = cause.empty() ? L"Failed to place" : L"Failed to place: " + cause;
     }
     Utils::setReturnValue(request, target, methodID,

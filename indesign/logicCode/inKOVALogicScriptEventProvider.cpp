@@ -5,6 +5,7 @@
 #include <string>
 
 #include "goxKOVALogicEvent.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxModularPlaceHandler.h"
 #include "goxPageItem.h"
@@ -150,6 +151,8 @@ host::ErrorCode inKOVALogicScriptEventProvider::HandleMethod(ScriptID methodID, 
                                                             host::IScript* target)
 {
     using namespace inKOVALogicScriptIDs;
+    // What the call answers on failure (its error's cause, an error frame) names what it met.
+    const goxLog::ErrorScope errors;
     goxPerformance::Item item(goxPerformance::SCRIPT_ACTION, Utils::getScriptMethodName(request, methodID));
     ErrorCode result = kScriptFailure;
     switch (methodID) {

@@ -5,6 +5,7 @@
 
 #include "goxKOVAUtils.h"
 #include "goxDBInterface.h"
+#include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxVersionInterface.h"
 #include "host/DocumentCommands.h"
@@ -197,6 +198,15 @@ host::ErrorCode inKOVALogicScriptUtils::insertErrorFrame(const host::IScript* ta
     if (host::MakeUIDList(target).size() != 1)
         return kScriptFailure;
     inKOVALogicUtils::createErrorFrame(inKOVALogicUtils::getDocumentUIDRef(target->GetUIDRef()));
+    return host::kSuccess;
+}
+
+host::ErrorCode inKOVALogicScriptUtils::insertRequestErrorFrame(const host::IScript* target)
+{
+    if (host::MakeUIDList(target).size() != 1)
+        return kScriptFailure;
+    inKOVALogicUtils::createErrorFrame(inKOVALogicUtils::getDocumentUIDRef(target->GetUIDRef()),
+                                       goxLog::it()->getScopeErrors());
     return host::kSuccess;
 }
 

@@ -60,6 +60,8 @@ public:
     // An error frame listing what the log monitored, in the document of the one target object:
     // 0, or kScriptFailure when the target is not exactly one object (a null target is none).
     static ErrorCode insertErrorFrame(const host::IScript* target);
+    // The same frame listing the errors of the request that ran last (a place): its own causes.
+    static ErrorCode insertRequestErrorFrame(const host::IScript* target);
     // A trace line under "serverLog"; under the server edition also an alert (error or
     // information as the flag says).
     static void serverLog(const std::wstring& message, bool isError);

@@ -4,6 +4,7 @@
 // behind a page item ID.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/Command.h"
 #include "host/Component.h"
@@ -41,6 +42,8 @@ public:
     // A text frame on the document's first page, in its margins, on its first layer by name (or a
     // new "Layer 1"), listing each distinct error the log monitored, the latest at the top.
     static void createErrorFrame(const host::UIDRef& document);
+    // The same frame listing the errors given (oldest first): a request's own errors.
+    static void createErrorFrame(const host::UIDRef& document, const std::vector<std::wstring>& errors);
 
     // Whether the rectangle's top-left corner (pasteboard coordinates) lies on the spread of the
     // geometry, within 1e-8; false without a geometry.

@@ -367,6 +367,35 @@ TEST_F(Log, MonitoringCollectsTheThreeMostSeriousLevels)
     EXPECT_TRUE(log->getMonitoredLogs().empty());
 }
 
+// A request's error scope starts with no error of an earlier request; a scope opened inside it (a
+// place inside a script method) adds to its list rather than emptying it; the list and the last
+// error stay for the caller to answer from until the next request starts.
+TEST_F(Log, AnErrorScopeHoldsTheErrorsOfItsRequestAlone)
+{
+    writeOptions("<goxLogOptions>" + target("") + "<goxLogRule category=\"quiet\" level=\"error\" target=\"t\" /></goxLogOptions>");
+    log->initialise();
+    log->log(goxLog::error, "quiet", "", std::string("an earlier request's cause"), true);
+    {
+        const goxLog::ErrorScope request;
+        EXPECT_TRUE(log->getLastError().empty());
+        EXPECT_TRUE(log->getScopeErrors().empty());
+        log->log(goxLog::error, "quiet", "", std::string("first"), true);
+        log->log(goxLog::warning, "quiet", "", std::string("only a warning"), true);
+        {
+            const goxLog::ErrorScope place;
+            EXPECT_EQ(log->getLastError(), L"first");
+            log->log(goxLog::error, "quiet", "", std::wstring(L"second"), false);
+        }
+        log->log(goxLog::error, "quiet", "", std::string("third"), true);
+    }
+    log->log(goxLog::error, "quiet", "", std::string("after the request"), true);
+    EXPECT_EQ(log->getScopeErrors(), (std::vector<std::wstring>{L"first", L"second", L"third"}));
+    EXPECT_EQ(log->getLastError(), L"after the request");
+    const goxLog::ErrorScope next;
+    EXPECT_TRUE(log->getScopeErrors().empty());
+    EXPECT_TRUE(log->getLastError().empty());
+}
+
 // Monitoring stays on from a login for as long as the process runs: it keeps the latest messages
 // only, in order.
 TEST_F(Log, MonitoringKeepsTheLatestMessagesOnly)

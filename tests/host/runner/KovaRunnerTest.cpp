@@ -335,17 +335,20 @@ TEST_F(Runner, TheLogicPlugInsApplicationObjectLogsInAndAnswers)
          "eval 'wrong: ' + app.kovaLogic.dbConnect(SERVER, USER, 'wrong')",
          "eval 'right: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)",
          "eval 'unknown: [' + app.kovaLogic.getPreference('NoSuchKey') + ']'",
-         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number; }",
+         "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'DOC1', 'GOXDocument', 7); } catch (e) { 'code ' + e.number + "
+         "': ' + e.message; }",
          "eval try { app.kovaLogic.getPreference(); } catch (e) { 'code ' + e.number + ': ' + e.message; }",
          "eval try { app.kovaLogic.openDBDoc('1', 'Main', 'NOPE', 'GOXDocument', 0); } catch (e) { e.message; }",
          "xml-action --global <noSuchAction/>", "eval 'not run'"});
     EXPECT_EQ(outcome.status, 1) << outcome.output;
-    // The message of the plug-in's code ends with the last error the plug-in logged.
+    // The message of the plug-in's code ends with the last error the call logged; a call that
+    // logged none names no cause (not the one before it).
     expectInOrder(outcome.output, {"  = wrong: false", "  = right: true", "  = unknown: []",
                                    "alert information: \"Enter open db doc\"",
-                                   "alert information: \"Done open db doc\"", "  = code 686595",
+                                   "alert information: \"Done open db doc\"",
+                                   "  = code 686595: The KOVA operation produced no result (invalid docOption 7)",
                                    "  = code 686593: A required parameter or the target object is missing or of the "
-                                   "wrong kind (invalid docOption 7)",
+                                   "wrong kind",
                                    "  = Action not mapped", "error: the action answered \"Action not mapped\"", "exit 1"});
     EXPECT_EQ(outcome.output.find("not run"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("  = The KOVA operation produced no result (The document NOPE/GOXDocument cannot be opened: "),
@@ -437,8 +440,9 @@ TEST_F(Runner, TheLogicsAlertsAndFailuresReadInItsOwnWords)
 
 // Placing what the server has nothing for places nothing of it and fails the run naming it: an
 // object without data in the version (P108 is held in V-200 only), an object the server does not
-// know (P999, and p101: IDs are exact), a version it does not know (V-10), and any place before a
-// log-in. Through a script's placeObject and through a page's "placedata" action.
+// know (P999, and p101: IDs are exact), an object's default template it has not (P101), a version
+// it does not know (V-10), and any place before a log-in. Through a script's placeObject and
+// through a page's "placedata" action.
 TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
 {
     kovatest::SampleServerProcess server;
@@ -477,6 +481,15 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
          "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P999', 'Product', false, true, 'D30', true, 0, "
          "10, 'V-100')",
          noResult + "Nothing placed for P999: no object P999 on the server)"},
+        // Through the object's default template, which P101 has not.
+        {login,
+         "eval app.activeDocument.pages[0].placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 0, 10, "
+         "'V-100')",
+         noResult + "P101 has no default template: give a template)"},
+        {login,
+         "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace><objectref O=\"P101\" "
+         "OT=\"Product\"/></objectplace></placedata>",
+         answered + "P101 has no default template: give a template\""},
         {login, script("P110", "V-10"), failed + "place object: no version V-10 on the server)"},
         {login, action("P110", "V-10"), answered + "Nothing placed: no version V-10 on the server\""},
         {"new", script("P110", "V-100"),
@@ -497,6 +510,65 @@ TEST_F(Runner, PlacingWhatTheServerHasNothingForFailsTheRunNamingIt)
         EXPECT_EQ(outcome.status, 1) << outcome.output;
         EXPECT_NE(outcome.output.find(c.error), std::string::npos) << outcome.output;
         EXPECT_EQ(outcome.output.find("KOVAREF"), std::string::npos) << outcome.output;
+    }
+}
+
+// A failed place answers with the cause it met itself, never an earlier place's. P101 placed
+// through its default template ('' or no "mountSource") fails because it has none, and says so in
+// its script error or failure text and in its error frame; after a refused P108 (no data in V-100)
+// in the same script, the same: P108's cause stays in P108's own error frame. Through a script's
+// placeObject and a page's xmlAction.
+TEST_F(Runner, AFailedPlaceNamesItsOwnCauseNotAnEarlierPlaces)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string why = "P101 has no default template: give a template";
+    const auto request = [](const std::string& object, const std::string& mount) {
+        return "<placedata x=\"0\" y=\"10\" versionid=\"V-100\"" + mount + "><objectplace><objectref O=\"" + object +
+               "\" OT=\"Product\"/></objectplace></placedata>";
+    };
+    const std::string d10 = " mountSource=\"D10\" mountType=\"2\" overridedefaulttemplate=\"1\"";
+    const struct {
+        std::string road, earlier, place, answer;
+    } roads[] = {
+        {"placeObject",
+         "try { p.placeObject('1', 'Main', 'P108', 'Product', false, false, 'D10', true, 0, 10, 'V-100'); } catch (e) {}\n",
+         "try { p.placeObject('1', 'Main', 'P101', 'Product', false, false, '', true, 0, 10, 'V-100'); } catch (e) { "
+         "e.number + ': ' + e.message; }",
+         "686595: The KOVA operation produced no result (" + why + ")"},
+        {"xmlAction", "p.xmlAction('" + request("P108", d10) + "');\n", "p.xmlAction('" + request("P101", "") + "');",
+         "Failed to place: " + why},
+    };
+    for (const auto& road : roads) {
+        for (const bool afterP108 : {false, true}) {
+            SCOPED_TRACE(road.road + (afterP108 ? " after P108" : " alone"));
+            const Outcome outcome = runRunner(
+                {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                 "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                 "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                 "eval var p = app.activeDocument.pages[0];\n" + (afterP108 ? road.earlier : "") + road.place, "items"});
+            EXPECT_EQ(outcome.status, 0) << outcome.output;
+            EXPECT_NE(outcome.output.find("  = " + road.answer + "\n"), std::string::npos) << outcome.output;
+            // The frames' texts: one error frame for each failed place, each with its own cause.
+            std::vector<std::string> errorFrames;
+            std::istringstream lines(outcome.output);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+                    errorFrames.push_back(line);
+            ASSERT_EQ(errorFrames.size(), afterP108 ? 2u : 1u) << outcome.output;
+            size_t own = 0, earlier = 0;
+            for (const std::string& frame : errorFrames) {
+                const bool p101 = frame.find("P101") != std::string::npos;
+                const bool p108 = frame.find("P108") != std::string::npos;
+                EXPECT_NE(p101, p108) << frame;
+                if (p101)
+                    own += frame.find(": \"" + why + " \"") != std::string::npos ? 1 : 0;
+                earlier += p108 ? 1 : 0;
+            }
+            EXPECT_EQ(own, 1u) << outcome.output;
+            EXPECT_EQ(earlier, afterP108 ? 1u : 0u) << outcome.output;
+        }
     }
 }
 
@@ -742,7 +814,7 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
 
 // A place's answer always says why: an "objectplace" holding two objects (or none) is named, and
 // an object left out keeps its name in the answer when an object after it raises an alert of its
-// own (P100 finds no galley to go into), which the answer adds.
+// own (P100 finds no galley to go into), which the answer adds. The place's error frame says it too.
 TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
 {
     kovatest::SampleServerProcess server;
@@ -769,9 +841,13 @@ TEST_F(Runner, APlacesAnswerNamesWhatItLeftOutAndWhy)
         const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
                                            "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
                                            "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
-                                           "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')"});
+                                           "eval app.activeDocument.pages[0].xmlAction('" + c.request + "')",
+                                           "items"});
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
+        const std::string why = c.answer.substr(std::string("Failed to place: ").size());
+        EXPECT_NE(outcome.output.find("[36, 36, 756, 576] layer \"Products EN\": \"" + why), std::string::npos)
+            << outcome.output;
     }
 }
 
