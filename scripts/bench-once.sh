@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one benchmark of a benchmark program once at its smallest size, as the tests do: the
 # program is told (KOVA_BENCH_ONCE) to run each registration one iteration, one repetition. Fails
-# when the program fails, when the benchmark reports an error (SkipWithError) or when nothing by
-# that name ran. Nothing is timed.
+# when the program fails, when the benchmark reports an error (SkipWithError) or when no result
+# line of that name was printed (nothing by that name ran). Nothing is timed.
 # Usage: scripts/bench-once.sh PROGRAM BENCHMARK-NAME
 set -uo pipefail
 program=$1
@@ -20,7 +20,11 @@ if grep -q "ERROR OCCURRED" <<<"$output"; then
   echo "bench-once: $name reported an error" >&2
   exit 1
 fi
-if ! grep -q -F -- "$name" <<<"$(grep -v '^Running ' <<<"$output")"; then
-  echo "bench-once: $name did not run" >&2
+# The benchmark's own result line: its name, then its figures. A name that matches nothing makes
+# the library say so (a line that holds the name too) and end with 0.
+if ! NAME=$name awk '
+    substr($0, 1, length(ENVIRON["NAME"]) + 1) == ENVIRON["NAME"] " " { found = 1 }
+    END { exit !found }' <<<"$output"; then
+  echo "bench-once: $name did not run (no result line of that name)" >&2
   exit 1
 fi

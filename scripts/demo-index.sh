@@ -4,7 +4,9 @@
 # file. Pictures the run did not make are left out. The figures stand three to a row, each row as
 # tall as its longest caption needs, so the page's size is known: the last line says it ("Wrote DIR/index.html (WxH pixels)"),
 # for a photograph of the whole page. Also writes DIR/catalogue-update.html, the placed catalogue
-# page before and after the change on the server, side by side.
+# page before and after the change on the server, side by side. Fails (after writing them) when a
+# drawing does not read: text of one frame drawn over another's, or a tag shown as its markup,
+# where its caption does not say so (scripts/check-drawings.py).
 # Usage: scripts/demo-index.sh DIR
 set -euo pipefail
 if [[ $# -ne 1 || ! -d "$1" ]]; then
@@ -22,7 +24,7 @@ PICTURES=$(cat <<'TABLE'
 3|catalogue-master-spread-*.svg|The sample catalogue template's master spreads.
 3|structure-master-spread-*.svg|The structure template's master spreads.
 3|catalogue-mounted-spread-1.svg|P100's two images mounted side by side into the catalogue's empty graphic frame; the story's last frame split into a new threaded part.
-3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now, the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
+3|converted-spread-*.svg|The unlinked sample template (samples/templates/unlinked.json) converted for P100 through the "convertToKOVALinks" action: its name, description and weight are reference tags now (drawn as their KOVAREF markup), the image frame is emptied and tied to P100's main image, the frame of other text is painted yellow.
 3|placed-moved-spread.svg|The catalogue's threaded story marked as the placement of P101, its frames moved to the next page.
 3|placed-copied-spread-1.svg|Those placed frames copied into a new document.
 3|catalogue-table-spread-*.svg|P100's table "TechSpecs" placed into the catalogue's story through a table tag, in two parts with its header and footer on each; the story's own text, which filled its two frames before, now runs on past the last one, as the red overset mark shows.
@@ -35,13 +37,16 @@ PICTURES=$(cat <<'TABLE'
 3|layer-mapping-spread-*.svg|The galley destination after its layer "Products EN" was moved to the workspace Autumn2026 through the "layerMapping" action: P101's weight there reads 380 g.
 3|multiversion-spread-*.svg|P108 (held in V-200 only) and P111 (a module held in V-100, V-110 and V-200) placed through D10 into a copy of the modular catalogue by a page's "xmlAction" in V-100 with V-200 as a further version: P108 only on "Produkte DE" (its answer names V-100 in a warning, and no error frame is drawn), P111's frames on "Products EN" and on "Produkte DE" alike, one over the other (each of its frames carries two frame numbers, one per layer).
 3|tablet-spread-*.svg|The catalogue as a tablet document after the "updateOptions" action: its URL button (on spread 2) placed for P100 now opens P100's two web addresses, and its multi-state object (on spread 3) shows its active state "Normal"; its second state is P100's detail view.
-4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell.
+4|planned-page-spread-*.svg|The server's planned page "4" mounted into a new four-page document, cell by cell, in V-100 and V-200: the English layers of V-100 (the German layers, which hold the same cells at the same places, hidden).
+4|planned-page-german-spread-*.svg|The same page with the German layers of V-200 alone: their furniture, and P100 in context 2 ("X100 Kamera, Herbstausgabe").
 4|plan-document-spread-*.svg|A new document made from the planned page PP1, after its cell c1 was unmounted.
 4|justified-bottom-spread-*.svg|P100 and P101, two mounts of the section SEC1 in the first column of a modular catalogue copy, justified to the column's bottom ("justifyPage", "setting" 1).
 4|justified-balance-spread-*.svg|The same two mounts spread over the column ("setting" 2): the first at its top, the last at its bottom.
 4|justified-reapplied-spread-*.svg|The same page after the publication template of PUB1 was re-applied: its header shows the section's name, its page number the page's.
-4|reapplied-spread-*.svg|A new document from PP1 after the publication template was re-applied: the new furniture on the layers of both versions; PP1 mounts no section, so the header keeps its reference.
-4|variant-document-spread-*.svg|The document of the market plan PP30's variant "Outlet": P100 and P110 on the Outlet's layers, the price template's frames on the layer of its price variant "Outlet prices" (the layer of "Outlet list prices" hidden), the slugs with the variant's info beside them.
+4|reapplied-spread-*.svg|A new document from PP1 after the publication template was re-applied: the new furniture on the English layers of V-100 (the German layers, which hold it at the same places, hidden); PP1 mounts no section, so the header keeps its reference, drawn as the KOVAREF tag's markup.
+4|reapplied-german-spread-*.svg|The same page with the German layers of V-200 alone: the new furniture with its header's KOVAREF tag of V-200 (context 2, workspace Autumn2026), and the products in German.
+4|variant-document-spread-*.svg|The document of the market plan PP30's variant "Outlet": P100 and P110 on the Outlet's own layers, each with a slug showing the variant's info ("Outlet offer"); the layers of its price variants hidden.
+4|variant-document-prices-spread-*.svg|The same page as its price variant "Outlet prices" shows it: over the Outlet's products, the price variant's layer holds the price template's frames and a copy of the Outlet's first slug, retargeted to the price variant ("Outlet price"), at that slug's place; the Outlet's own slug layer and the layer of "Outlet list prices" hidden.
 4|plan-variants-derived-spread-*.svg|The market plan PP30 mounted into a new document for its base variant "Retail", then for the variant "Outlet": the cell both share copied onto the Outlet's layers, the Outlet's own cell mounted from the server, each with its price variant "Outlet prices" (the base's layers and "Outlet list prices" hidden).
 4|plan-variants-spread-*.svg|The market plan PP30 mounted through the document's commands: "Retail" and "Outlet" first, then "Handel", after which every variant is mounted; only the Outlet's layers shown, the other variants' layers hidden.
 4|autopage-reuse-spread-*.svg|The paginated sample document APD1 after a pagination run took out SEC1's mount of P101 and wrote it back to the server, downloaded again: P101's two frames are gone from page 1.
@@ -85,16 +90,16 @@ PICTURES=$(cat <<'TABLE'
 6|ui/layer-versions-spread-1.svg|The document made from PP1 after that OK: the layer "Products EN" filled again from German (V-200), so both product layers show context 2's values ("X100 Kamera").
 6|ui/mounted-items.png|The mounted items dialog in unlock mode over the same document: one row per mounted cell of PP1 (the page template's items, P100, the texts of c2 and c3), where it was mounted from and its lock, which no one can change; OK waits for a selection.
 6|ui/attribute-tree.png|An attribute tree view in a panel of its own: the catalogue attributes and their General group open, "Product name" selected just after it was dragged onto an empty text frame.
-6|ui/drop-spread-1.svg|The new user's drops on a copy of the modular catalogue: the M200 (P110) dragged from the structure panel onto page 1 and placed through ModuleTemplate.indd, the template chosen in the panel, in the current version, on the layer that version maps; "Product name" dragged from the attribute tree into the text frame in the second column.
+6|ui/drop-spread-1.svg|The new user's drops on a copy of the modular catalogue: the M200 (P110) dragged from the structure panel onto page 1 and placed through ModuleTemplate.indd, the template chosen in the panel, in the current version, on the layer that version maps; "Product name" dragged from the attribute tree into the text frame in the second column, where the tag the drop made is drawn as its markup (a KOVAREF of the attribute).
 6|ui/writeback-spread-1.svg|P100 placed through the module template D10 into a copy of the modular catalogue, its name edited in the story to "X100 Kamera" and written back to the server through the write-back dialog.
 6|ui/writeback.png|The write-back dialog in write-back mode, by object: P100's edited name ticked below its attribute (the count "1 / 1"), the workspace left blank, just before OK.
 6|ui/results.png|The write results dialog after that OK: the six result groups with their counts, the written group opened on the description of P100's name.
-6|ui/update-spread-1.svg|P100 placed into a copy of the modular catalogue, its name edited to "X100 Kamera", then updated from the server through the update dialog: the name shows "X100 Camera" again; below it a new text frame whose words "cap for" were tagged as a condition through the text tag options dialog.
+6|ui/update-spread-1.svg|P100 placed into a copy of the modular catalogue, its name edited to "X100 Kamera", then updated from the server through the update dialog: the name shows "X100 Camera" again; below it a new text frame, "Lens cap for every camera", whose words "cap for" were tagged as a condition through the text tag options dialog: the frame shows the condition as the story holds it, the KOVACOND tag's markup around the two words with the options chosen (DB="1": one character before goes with them; RA="1": require all).
 6|ui/update.png|The update dialog just before OK: every attribute ticked by "Select all" (the count "n / n"), "Forced update" ticked, the catalogue attributes opened.
 6|ui/text-tag-options.png|The text tag options dialog opened for a condition: only the two delete counts, the default text and "Require all" shown, stacked from the top; one character before deleted, require all ticked, just before OK.
 6|ui/frame-template-palette.png|The frame template palette over the body text frame of the module template, opened as a product template: the rows its data choice and frame kind show, stacked from the top ("Keep with next" disabled as the frame may split; node filter, tiling, distance and gap disabled without a data source), just after "Align mount at bottom" was ticked and written to the frame.
 6|ui/convert-to-links.png|The convert-to-links dialog for a whole text frame and P100's name: the text rows, then the frame rows (no tiling or maximum distance for a text frame); "(no name)" typed as the default text, which disables the delete counts, and "Fit height to content" ticked, just before OK.
-6|ui/converted-spread-1.svg|A copy of the modular catalogue with a new text frame "X100 Camera" converted through that dialog: the request went to the document's xmlAction as the script's data, and the frame now holds a reference tag of P100's name with its default text.
+6|ui/converted-spread-1.svg|A copy of the modular catalogue with a new text frame "X100 Camera" converted through that dialog: the request went to the document's xmlAction as the script's data, and the frame now holds a reference tag of P100's name with its default text, drawn as its markup (KOVAREF with "TF").
 6|ui/template-panel.png|The template panel over a copy of ModuleTemplate.indd, made a product template from the panel's menu (the label at the bottom), the caret in the "Keywords" tag: the tree selects the tag's attribute, and the rows show its context, reference source, counts, default text, price number, transformation and the separator ", ".
 6|ui/image-search.png|The image search palette after "picture" was searched from the top, the picture library opened by a double click and the palette dragged larger (the grid stretched to six columns): its two classifications and five images as thumbnails at the scale 50 (the image whose file is missing on the server by its red mark), the count, the path browsed and "Alpha lens" picked by a press on its label, with its path and its attributes as "name=value" rows below.
 6|ui/image-search-drop-spread-1.svg|A new document with "Beta body" picked in the image search palette and dragged onto page 1: the drop placed it in an image frame at the drop point, at its own size, showing the image file downloaded from the server.
@@ -219,5 +224,12 @@ without a stroke; purple, margins and columns; small grey numbers, the items' nu
 </body>
 </html>
 PAGE
+fi
+# Each drawing must read: no text of one frame over another's and no tag shown as its markup,
+# unless its caption says so (scripts/check-drawings.py).
+if ! unread=$(python3 "$(dirname "$0")/check-drawings.py" "$OUT" <<<"$PICTURES"); then
+  echo "demo-index: drawings that do not read as their captions say:" >&2
+  printf '%s\n' "$unread" | sed 's/^/    /' >&2
+  exit 1
 fi
 echo "Wrote $OUT/index.html (1280x$height pixels)"

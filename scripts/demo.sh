@@ -448,7 +448,8 @@ grep -q '<image' "$OUT/modular-spread-1.svg" || { echo "demo: modular-spread-1.s
 # photographed whole once the screenshots are taken (demo-index.sh tells the page's size).
 shots_done
 progress_start "writing $OUT/index.html"
-index_size=$(./scripts/demo-index.sh "$OUT" | sed -n 's/^Wrote .* (\([0-9]*\)x\([0-9]*\) pixels)$/\1 \2/p')
+index_said=$(./scripts/demo-index.sh "$OUT") || { progress_stop; echo "demo: $OUT/index.html: a drawing does not read (above)" >&2; exit 1; }
+index_size=$(sed -n 's/^Wrote .* (\([0-9]*\)x\([0-9]*\) pixels)$/\1 \2/p' <<<"$index_said")
 progress_stop
 [[ -n "$index_size" ]] || { echo "demo: demo-index.sh told no page size" >&2; exit 1; }
 echo "Wrote $OUT/index.html"

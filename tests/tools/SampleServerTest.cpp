@@ -338,6 +338,21 @@ TEST_F(SampleServerTest, InjectsFaultsPerOperation) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 
     EXPECT_FALSE(server.injectFault("getContextList", "kind=explode"));
+
+    // A fault on a name the server answers nothing by would never fire: refused, naming it. The
+    // names it answers by are its operations, its services' and HTTP endpoints' paths and "*".
+    for (const std::string op : {"documentWrtie", "/IntegrationAPI/documentuplaod", "getContextList2"}) {
+        const std::string refused = httpExchange(server.httpPort, "GET /_control/fault?op=" + op +
+                                                                      "&kind=fault HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(httpStatus(refused), 400) << op;
+        EXPECT_EQ(httpBody(refused), "Unknown operation " + op + ": no operation, service or endpoint of that name\n");
+        EXPECT_EQ(server.control("canned?op=" + op), "Unknown operation " + op + ": no operation, service or endpoint of that name\n");
+    }
+    EXPECT_EQ(server.count("op documentWrtie"), 0);
+    for (const std::string op : {"documentWrite", "*", "/IntegrationAPI/documentupload", "/IntegrationAPI/ContextWS",
+                                 "/restapi/whoami", "/restapi/documents/DOC1"})
+        EXPECT_TRUE(server.injectFault(op, "kind=delay&ms=0&times=1")) << op;
+    server.control("clear-faults");
 }
 
 TEST_F(SampleServerTest, CountsRequestsAndConnectionsAndCapturesRawRequests) {

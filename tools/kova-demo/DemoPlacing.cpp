@@ -8,6 +8,8 @@
 #include "goxKOVAUtils.h"
 #include "goxDocument.h"
 #include "goxDocumentCache.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "goxPageItem.h"
 #include "goxPageItemFilter.h"
 #include "goxPageItemIterator.h"
@@ -17,6 +19,7 @@
 #include "inKOVALogicBosses.h"
 #include "inKOVAPageFactory.h"
 #include "tools/ToolSupport.h"
+#include "tools/ToolText.h"
 
 DemoHostLayer::DemoHostLayer() : fPreferences(goxKOVAUtils::getKOVAAppDataHolder(false))
 {
@@ -93,6 +96,58 @@ bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const s
     for (int spread : spreads) {
         const std::string file = outDir + "/" + stem + "-" + std::to_string(spread + 1) + ".svg";
         ok = drawSpread(db, list->GetNthSpreadUID(spread), file, "spread") && ok;
+    }
+    return ok;
+}
+
+std::map<std::wstring, std::set<std::wstring>> versionsOnLayers(goxDocument& document)
+{
+    std::map<std::wstring, std::set<std::wstring>> versions;
+    const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+    forEachFrame(document, filter, [&](const DemoFrame& frame) {
+        const std::wstring version = frame.item.getKOVAPageItemData().masterVersionObjectID;
+        if (!version.empty())
+            versions[frame.item.getLayerName()].insert(version);
+    });
+    return versions;
+}
+
+bool drawSpreadsHiding(goxDocument& document, const host::Database& db, const std::set<int>& spreads,
+                       const std::string& outDir, const std::string& stem, const std::set<std::wstring>& hidden,
+                       const std::string& what)
+{
+    goxDocumentHelper& helper = *document.getHelper();
+    const std::set<std::wstring> visible = helper.getLayers(true);
+    std::set<std::wstring> shown;
+    std::string names;
+    for (const std::wstring& layer : visible) {
+        if (!hidden.count(layer))
+            shown.insert(layer);
+        else
+            names += (names.empty() ? "" : ", ") + kovaTool::utf8(layer);
+    }
+    helper.setVisibleLayers(shown);
+    std::printf("  %s, the layers %s hidden:\n", what.c_str(), names.empty() ? "(none)" : names.c_str());
+    const bool drawn = drawSpreads(db, spreads, outDir, stem);
+    helper.setVisibleLayers(visible);
+    return drawn;
+}
+
+bool drawSpreadsByVersion(goxDocument& document, const host::Database& db, const std::set<int>& spreads,
+                          const std::string& outDir, const std::vector<std::pair<std::wstring, std::string>>& stems)
+{
+    const std::map<std::wstring, std::set<std::wstring>> versions = versionsOnLayers(document);
+    bool ok = true;
+    for (const auto& [version, stem] : stems) {
+        std::set<std::wstring> hidden;
+        for (const auto& [layer, onLayer] : versions) {
+            if (onLayer.count(version))
+                continue;
+            for (const auto& other : stems)
+                if (onLayer.count(other.first))
+                    hidden.insert(layer);
+        }
+        ok = drawSpreadsHiding(document, db, spreads, outDir, stem, hidden, kovaTool::utf8(version) + " alone") && ok;
     }
     return ok;
 }

@@ -2,8 +2,11 @@
 // What the demo's placing steps share: the host layer's factories installed for a step, the walk
 // over a document's frames, the place request of the sample module and drawing spreads.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "goxPageFactory.h"
 #include "goxCachedDocHelper.h"
@@ -67,3 +70,20 @@ bool drawSpread(const host::Database& db, host::UID spread, const std::string& f
 // any cannot be written.
 bool drawSpreads(const host::Database& db, const std::set<int>& spreads, const std::string& outDir,
                  const std::string& stem);
+
+// The versions whose frames each layer holds (each frame's main version, from its place data);
+// layers without placed frames are left out.
+std::map<std::wstring, std::set<std::wstring>> versionsOnLayers(goxDocument& document);
+
+// Draws the spreads as drawSpreads does with the given layers hidden (saying "  WHAT, the layers
+// ... hidden:" first), then shows the layers as they were.
+bool drawSpreadsHiding(goxDocument& document, const host::Database& db, const std::set<int>& spreads,
+                       const std::string& outDir, const std::string& stem, const std::set<std::wstring>& hidden,
+                       const std::string& what);
+
+// Where two versions' layers hold frames at the same places, a drawing of both shows their texts
+// one over the other: draws the spreads once per version named, into DIR/STEM-N.svg with that
+// version's stem, each with the layers hidden that hold frames of the other versions named and
+// none of its own.
+bool drawSpreadsByVersion(goxDocument& document, const host::Database& db, const std::set<int>& spreads,
+                          const std::string& outDir, const std::vector<std::pair<std::wstring, std::string>>& stems);

@@ -235,7 +235,10 @@ bool reapplyDemo(const std::string& outDir)
         std::printf("  \"reapplyPublicationTemplate\": %s; the furniture after:\n", demo::utf8(result).c_str());
         const int after = demo::printFurniture(document);
         ok = result == L"OK" && before > 0 && after > 0;
-        ok = drawSpreads(*db, {0}, outDir, "reapplied-spread") && ok;
+        // The furniture of both versions stands at the same places: a picture each.
+        ok = drawSpreadsByVersion(document, *db, {0}, outDir,
+                                  {{L"V-100", "reapplied-spread"}, {L"V-200", "reapplied-german-spread"}}) &&
+             ok;
     }
     host::Session::current().closeDocument(db);
     return ok;

@@ -162,7 +162,10 @@ bool mountPlannedPageDemo(const std::string& outDir)
             marker = marker || text == L"Summer sale";
         });
         ok = page.status == L"OK" && furniture && module && note && marker;
-        ok = drawSpreads(*db, spreads, outDir, "planned-page-spread") && ok;
+        // The English and the German layers hold the cells at the same places: a picture each.
+        ok = drawSpreadsByVersion(destination, *db, spreads, outDir,
+                                  {{L"V-100", "planned-page-spread"}, {L"V-200", "planned-page-german-spread"}}) &&
+             ok;
     }
     host::Session::current().closeDocument(db);
     return ok;

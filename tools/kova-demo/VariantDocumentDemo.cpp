@@ -95,13 +95,17 @@ bool variantDocumentDemo(const std::string& outDir)
     // Per mount a price frame, and once a copy of the variant's slug, on the price layer.
     const bool pricesPlaced = framesOn[L"Outlet prices (English) - Prices"] == 3 && framesOn[L"Outlet (English) - Prices"] == 2;
     std::printf("  price template frames and slug on the price layer: %s\n", pricesPlaced ? "yes" : "no");
-    // Price variants share their places: the drawing shows the first one's layer, as a user
-    // looking at one price variant would.
-    std::set<std::wstring> shown = made->getLayers(false);
-    shown.erase(L"Outlet list prices");
-    made->setVisibleLayers(shown);
-    std::printf("  drawn with the layer \"Outlet list prices\" hidden\n");
-    const bool drawn = drawSpreads(*db, {0}, outDir, "variant-document-spread");
+    // Price variants share their places, and the copy of the variant's slug on a price layer
+    // stands where the variant's own slug is: one picture shows the variant's own layers, another
+    // the first price variant's layer over the variant's products, as a user looking at one price
+    // variant would.
+    const std::wstring variantPrices = L"Outlet (English) - Prices";
+    const std::wstring firstPrices = L"Outlet prices (English) - Prices";
+    const std::wstring secondPrices = L"Outlet list prices";
+    const bool drawn = drawSpreadsHiding(document, *db, {0}, outDir, "variant-document-spread",
+                                         {firstPrices, secondPrices}, "The variant's own layers") &&
+                       drawSpreadsHiding(document, *db, {0}, outDir, "variant-document-prices-spread",
+                                         {variantPrices, secondPrices}, "The price variant \"Outlet prices\"");
     host::Session::current().closeDocument(db);
     return pricesPlaced && drawn;
 }

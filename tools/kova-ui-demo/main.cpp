@@ -22,9 +22,10 @@
 // copy of that document: P100 placed through the module template D10, its name edited in the story, its
 // differences shown as the write-back dialog's trees, ticked and written to the server, the results
 // as the results dialog groups them, the value read back, and the spread drawn into
-// DIR/writeback-spread-1.svg. With --page NAME it makes just that page (kPages lists them) from
-// the sample files, starting the sample server itself when no --server is given. Exits with 1 and
+// DIR/writeback-spread-1.svg. With --page NAME it makes just that page (kPages lists them), and
+// the spreads its step draws under its name (NAME-spread-N.svg), from the sample files, starting the sample server itself when no --server is given. Exits with 1 and
 // a line naming the step when a step fails (2 for bad arguments; --help: the usage and the pages).
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -186,11 +187,12 @@ const char* const kHelp =
     "  --frame-template FILE   a product template whose frame the frame template palette shows; with\n"
     "                          --writeback, a new frame on a copy of that document is converted to\n"
     "                          links through the convert-to-links dialog\n"
-    "  --page NAME    make just the page NAME (below) into DIR/NAME.html, with the sample files as the\n"
-    "                 documents; without --server it starts the sample server itself (user demo,\n"
-    "                 password demo unless KOVA_PASSWORD says otherwise) and stops it at the end;\n"
-    "                 the steps work in new temporary folders of their own, removed at the end, and\n"
-    "                 only the page that stays is named\n"
+    "  --page NAME    make just the page NAME (below) into DIR/NAME.html, and the spreads its step\n"
+    "                 drew as DIR/NAME-spread-N.svg, with the sample files as the documents; without\n"
+    "                 --server it starts the sample server itself (user demo, password demo unless\n"
+    "                 KOVA_PASSWORD says otherwise) and stops it at the end; the steps work in new\n"
+    "                 temporary folders of their own, removed at the end, and only the files that\n"
+    "                 stay are named\n"
     "  -h, --help     this help\n"
     "\nPages (DIR/NAME.html; the tour makes all of them, --page NAME one):\n";
 const char* const kHelpEnd =
@@ -1003,15 +1005,25 @@ int main(int argc, char** argv)
         return fail("the write-back of P100's edited name did not come back from the server");
     plugIns.unloadAll();
     if (!page.empty()) {
-        // Only the page asked for goes into the output folder.
+        // Only the page asked for goes into the output folder, with the spreads its step drew
+        // under its name (NAME-spread-N.svg).
+        std::vector<std::string> kept = {page + ".html"};
         std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator(pageFolder, failed)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(page + "-spread-", 0) == 0 && entry.path().extension() == ".svg" && entry.is_regular_file())
+                kept.push_back(name);
+        }
+        std::sort(kept.begin() + 1, kept.end());
         std::filesystem::create_directories(finalOut, failed);
-        const std::string made = finalOut + "/" + page + ".html";
-        std::filesystem::copy_file(pageFolder + "/" + page + ".html", made, std::filesystem::copy_options::overwrite_existing,
-                                   failed);
-        if (failed)
-            return fail("the page " + page + " could not be written to " + made + ": " + failed.message());
-        std::cout << "Wrote " << made << "\n";
+        for (const std::string& name : kept) {
+            const std::string made = finalOut + "/" + name;
+            std::filesystem::copy_file(pageFolder + "/" + name, made, std::filesystem::copy_options::overwrite_existing,
+                                       failed);
+            if (failed)
+                return fail("the page " + page + " could not be written to " + made + ": " + failed.message());
+            std::cout << "Wrote " << made << "\n";
+        }
     }
     return 0;
 }

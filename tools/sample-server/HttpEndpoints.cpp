@@ -172,18 +172,22 @@ void answerUpload(const DataSet& data, const httplib::Request& req, httplib::Res
 
 }  // namespace
 
-bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
-                        const std::string& path) {
+bool isHttpEndpoint(const DataSet& data, const std::string& method, const std::string& path) {
     bool known = false;
-    if (req.method == "POST") {
+    if (method == "POST" || method.empty()) {
         for (const char* upload : UPLOAD_PATHS)
             known = known || path == upload;
         known = known || path == "/IntegrationAPI/assetdownload" || path == "/IntegrationAPI/documentdownload" ||
                 path == "/restapi/backgroundprocesses/Exporter";
-    } else if (req.method == "GET") {
-        known = startsWith(path, "/restapi/") || data.buildStamps.count(path) != 0;
     }
-    if (!known)
+    if (method == "GET" || method.empty())
+        known = known || startsWith(path, "/restapi/") || data.buildStamps.count(path) != 0;
+    return known;
+}
+
+bool answerHttpEndpoint(const DataSet& data, const httplib::Request& req, httplib::Response& res,
+                        const std::string& path) {
+    if (!isHttpEndpoint(data, req.method, path))
         return false;
     if (!authorised(data, req, path)) {
         refuseRequest(res);

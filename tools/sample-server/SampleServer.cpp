@@ -478,6 +478,20 @@ void SampleServer::reload(httplib::Response& res) {
     res.set_content("OK " + folder + "\n", "text/plain");
 }
 
+// A fault or canned reply keyed by a name no request is ever counted under would never fire: the
+// names are an operation of a SOAP service, a service's path (a stalled request is keyed by its
+// path), an HTTP endpoint's path and "*".
+bool SampleServer::acceptsOperation(const std::string& op, httplib::Response& res) const {
+    if (op == "*" || isHttpEndpoint(data, "", op))
+        return true;
+    for (const auto& [path, service] : soapServices())
+        if (op == path || service.operations.count(op))
+            return true;
+    res.status = 400;
+    res.set_content("Unknown operation " + op + ": no operation, service or endpoint of that name\n", "text/plain");
+    return false;
+}
+
 void SampleServer::handleControl(const httplib::Request& req, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex);
     std::string out;
@@ -509,6 +523,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
             res.set_content("Unknown fault\n", "text/plain");
             return;
         }
+        if (!acceptsOperation(op, res))
+            return;
         faults[op] = f;
         out = "OK\n";
     } else if (req.path == "/_control/uploads") {
@@ -536,6 +552,8 @@ void SampleServer::handleControl(const httplib::Request& req, httplib::Response&
             res.set_content("Unknown canned reply\n", "text/plain");
             return;
         }
+        if (!acceptsOperation(op, res))
+            return;
         faults[op] = f;
         out = "OK\n";
     } else if (req.path == "/_control/objects") {

@@ -51,6 +51,9 @@ private:
 
     // Counts the request under the operation's name and takes the fault to inject, if any.
     bool takeFault(const std::string& operation, InjectedFault& out);
+    // Whether a fault or canned reply may be keyed by the name (one a request is counted under);
+    // otherwise the answer refuses it, naming it.
+    bool acceptsOperation(const std::string& op, httplib::Response& res) const;
     // Takes a stall-read fault for a request to the path, if any, with how long to hold it.
     bool takeStall(const std::string& path, int& milliseconds);
     // Applies an injected fault; true when the request is answered (or dropped) by it.
