@@ -547,21 +547,24 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPlanPublicationTemplate
 }
 
 goxKOVAObjectRef goxCachedDoc::Factory::publicationOfVersion(const goxContextID& context,
-                                                             const goxKOVAObjectRef& versionObject)
+                                                             const goxKOVAObjectRef& versionObject, std::wstring* failure)
 {
     const auto paths = goxObjectRetrievalInterface::it()->getPathsToObject(
-        goxObjectDetailRequest(goxDBInterface::getMainWorkspaceID(), context, versionObject, context, L"", L""));
+        goxObjectDetailRequest(goxDBInterface::getMainWorkspaceID(), context, versionObject, context, L"", L""),
+        failure);
     if (paths.empty() || paths.front().size() < 2)
         return goxKOVAObjectRef();
     return paths.front()[paths.front().size() - 2].object;
 }
 
 std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFromVersion(
-    const goxContextID& context, const goxWorkspaceID&, const goxKOVAObjectRef& versionObject)
+    const goxContextID& context, const goxWorkspaceID&, const goxKOVAObjectRef& versionObject,
+    const goxKOVAObjectRef& publication)
 {
     const goxWorkspaceID& main = goxDBInterface::getMainWorkspaceID();
     goxCachedDocHelper* helper = nullptr;
-    const goxKOVAObjectRef owner = publicationOfVersion(context, versionObject);
+    std::wstring failure;
+    const goxKOVAObjectRef owner = publication.empty() ? publicationOfVersion(context, versionObject, &failure) : publication;
     if (!owner.empty()) {
         goxObjectDetailRequest request(main, context, owner, context, L"", L"");
         goxObjectDetailSelector* selector = request.setGetObjectDetails();
@@ -578,7 +581,12 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFrom
                 saveDBDataToCachedDoc(helper, asset, context, main);
         }
     }
-    if (owner.empty())
+    if (owner.empty() && !failure.empty())
+        goxReportError::method(GOX_SITE,
+                               "Open Publication Template from Version failed - the publication of version %ls could "
+                               "not be looked up: %ls",
+                               versionObject.getObjectID().c_str(), failure.c_str());
+    else if (owner.empty())
         goxReportError::method(GOX_SITE,
                                "Open Publication Template from Version failed - version %ls belongs to no publication",
                                versionObject.getObjectID().c_str());

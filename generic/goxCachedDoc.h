@@ -44,12 +44,16 @@ public:
                                                                          const goxWorkspaceID& workspace,
                                                                          const goxKOVAObjectRef& plan);
         // The publication a version belongs to (the one before it on its first path); empty when
-        // the version belongs to none, so that it has no publication template.
-        static goxKOVAObjectRef publicationOfVersion(const goxContextID& context,
-                                                     const goxKOVAObjectRef& versionObject);
-        static std::unique_ptr<goxCachedDoc> openPublicationTemplateFromVersion(const goxContextID& context,
-                                                                                const goxWorkspaceID& workspace,
-                                                                                const goxKOVAObjectRef& versionObject);
+        // the version belongs to none, so that it has no publication template, and when the
+        // server could not be asked: `failure`, when given, then receives why (and is left as it
+        // is otherwise).
+        static goxKOVAObjectRef publicationOfVersion(const goxContextID& context, const goxKOVAObjectRef& versionObject,
+                                                     std::wstring* failure = nullptr);
+        // The publication template of the version's publication. With `publication` given (the
+        // caller looked the version's publication up already) the server is not asked for it again.
+        static std::unique_ptr<goxCachedDoc> openPublicationTemplateFromVersion(
+            const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& versionObject,
+            const goxKOVAObjectRef& publication = goxKOVAObjectRef());
         // The mount settings, with each mount info's template opened into its cached document.
         static void openMountSettings(const goxMount::Request& request, const goxContextID& context,
                                       goxMount::Response& response);

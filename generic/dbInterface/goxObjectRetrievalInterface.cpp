@@ -29,19 +29,26 @@ bool userLoginComplete(const goxUserDetail& user)
 // One call of the object retrieval service: the login check, the proxy configured under the
 // call's name and information, the user detail, and the report of a failure. `send` makes the
 // call with the proxy and the user detail record and returns the SOAP status; `convert` runs
-// while the reply is still alive. False without a login or when the call failed.
+// while the reply is still alive. False without a login or when the call failed; `failure`, when
+// given, then receives why.
 template <class Send, class Convert>
-bool call(const char* name, const std::wstring& info, Send send, Convert convert)
+bool call(const char* name, const std::wstring& info, Send send, Convert convert, std::wstring* failure = nullptr)
 {
     const goxUserDetail& user = goxDBInterface::it()->getUserDetail();
-    if (!userLoginComplete(user))
+    if (!userLoginComplete(user)) {
+        if (failure)
+            *failure = goxObjectRetrievalInterface::NO_LOGIN_STATUS;
         return false;
+    }
     ObjectRetrievalWSBinding proxy;
     goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, name, info);
     SoapUserDetail<obj__UserDetail> userDetail(user);
     if (send(proxy, userDetail.get()) != SOAP_OK) {
         std::string message = goxInterfaceUtils::makeErrorMessage(proxy.soap);
         goxReportError::method(__FILE__, __LINE__, name, "%s", message.c_str());
+        if (failure)
+            *failure = message.empty() ? goxKOVAStringUtils::fromUTF8(std::string("The ") + name + " call failed")
+                                       : goxKOVAStringUtils::fromUTF8(message);
         return false;
     }
     convert();
@@ -242,7 +249,7 @@ std::vector<std::wstring> goxObjectRetrievalInterface::getNodeFilters()
 }
 
 std::vector<std::vector<goxObjectDetail>> goxObjectRetrievalInterface::getPathsToObject(
-    const goxObjectDetailRequest& request)
+    const goxObjectDetailRequest& request, std::wstring* failure)
 {
     std::vector<std::vector<goxObjectDetail>> result;
     ObjDetailSoapDataAdaptor adaptor(request);
@@ -261,7 +268,8 @@ std::vector<std::vector<goxObjectDetail>> goxObjectRetrievalInterface::getPathsT
                 if (path)
                     goxObjectDetailAdaptor::vectorConvert(path->objects, result.back());
             }
-        });
+        },
+        failure);
     return result;
 }
 

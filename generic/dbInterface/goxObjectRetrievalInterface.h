@@ -175,8 +175,11 @@ public:
     std::vector<goxTypeAheadSearchResult> typeAheadSearch(const goxTypeAheadSearchParams& parameters);
     // The server's node filter IDs, empty ones dropped.
     std::vector<std::wstring> getNodeFilters();
-    // Every path from a root down to the request's object, one inner list per path.
-    std::vector<std::vector<goxObjectDetail>> getPathsToObject(const goxObjectDetailRequest& request);
+    // Every path from a root down to the request's object, one inner list per path. `failure`,
+    // when given, is set to why when the call failed (and left as it is otherwise), so that a
+    // failed call can be told from an object on no path.
+    std::vector<std::vector<goxObjectDetail>> getPathsToObject(const goxObjectDetailRequest& request,
+                                                               std::wstring* failure = nullptr);
 
     // Plan states. Same rules as the finding operations.
     // The server's states of the plans (by ID) with respect to the publication.

@@ -273,8 +273,10 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
     // layers: the request's own version (or the first that holds it) is the run's, and the others
     // are the run's further versions. The run lays its pages out by the publication template of
     // its version, so a version that belongs to no publication gives the run to the first that
-    // does; when none does, nothing is placed. A version that holds nothing of it, or gets no
-    // frame of it, is named once it is done.
+    // does; when none does, nothing is placed. A look-up the server fails stops the place with
+    // the server's reason: the version may well belong to a publication. The run opens the
+    // publication found here without asking again. A version that holds nothing of it, or gets
+    // no frame of it, is named once it is done.
     const size_t leftOutBefore = placeData.leftOut.size();
     std::vector<std::wstring> runVersions;
     {
@@ -287,14 +289,24 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
                 if (id != runVersions.front())
                     runVersions.push_back(id);
     }
+    goxKOVAObjectRef publication;
     if (!runVersions.front().empty()) {
-        const auto inPublication = [](const std::wstring& id) {
-            const goxVersionDetail detail = goxVersionInterface::it()->getVersionDetail(id);
-            return !goxCachedDoc::Factory::publicationOfVersion(
-                        detail.contextID, goxKOVAObjectRef::Factory::createVersionObjectRef(id))
-                        .empty();
-        };
-        const auto paginated = std::find_if(runVersions.begin(), runVersions.end(), inPublication);
+        auto paginated = runVersions.begin();
+        for (; paginated != runVersions.end(); ++paginated) {
+            const goxVersionDetail detail = goxVersionInterface::it()->getVersionDetail(*paginated);
+            std::wstring failure;
+            publication = goxCachedDoc::Factory::publicationOfVersion(
+                detail.contextID, goxKOVAObjectRef::Factory::createVersionObjectRef(*paginated), &failure);
+            if (!failure.empty()) {
+                placeData.leaveOut(reply.object, L"the publication of version " + *paginated +
+                                                     L" could not be looked up: " + failure);
+                goxPlaceVersionCheck::reportLeftOut(placeData, leftOutBefore);
+                ++placeData.currentItem;
+                return false;
+            }
+            if (!publication.empty())
+                break;
+        }
         if (paginated == runVersions.end()) {
             placeData.leaveOut(reply.object, goxPlaceVersionCheck::nameVersions(runVersions) +
                                                  (runVersions.size() == 1 ? L" belongs" : L" belong") +
@@ -318,6 +330,7 @@ bool goxXMLActionHandler::performPlace(goxDocument& document, goxPlaceData& plac
         }
     }
     goxAutoPlaceHandler2::Params params(request.toString(goxXMLElement::HIERARCHY));
+    params.fPublication = publication;
     goxDocumentHelper* helper = document.getHelper();
     goxAutoPlaceHandler2::Params::Mount mount;
     mount.fMode = goxAutoPlaceHandler2::Params::Mount::kPlace;

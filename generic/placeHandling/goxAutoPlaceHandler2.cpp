@@ -58,15 +58,19 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
     const goxWorkspaceID& main = goxDBInterface::getMainWorkspaceID();
     if (!fVersionsMissing)
         fPubTemplate = goxCachedDoc::Factory::openPublicationTemplateFromVersion(
-            fVersionDetail.contextID, main, goxKOVAObjectRef::Factory::createVersionObjectRef(fParams.fVersionID));
+            fVersionDetail.contextID, main, goxKOVAObjectRef::Factory::createVersionObjectRef(fParams.fVersionID),
+            fParams.fPublication);
 
     if (!fVersionsMissing) {
         if (fParams.fVersionList.empty()) {
             fVersionDetails.push_back(fVersionDetail);
             fPlaceData.init(fVersionDetail);
             fPlaceData.versionDetails = versionList();
-        } else {
-            setVersions(fParams.fVersionList);
+        } else if (setVersions(fParams.fVersionList) && placeMode) {
+            // A place-mode run places as the place handler does: the run's own version is the
+            // place's version, so that a frame on a layer that no version maps (the template's
+            // own layer) carries the run's versions, as it does there, and not none.
+            fPlaceData.versionDetail = fVersionDetail;
         }
     }
     if (fPubTemplate && fPubTemplate->getHelper())
@@ -164,10 +168,6 @@ std::wstring goxAutoPlaceHandler2::perform()
         return fParams.getResult();
     }
 
-    const int startPage = static_cast<int>(fDestDocPageID);
-    std::set<goxPageItemIDData> framesBefore;
-    if (fPlaceMode)
-        framesBefore = framesFrom(startPage);
     performMounts(option);
     if (!fPlaceMode)
         failInstancesLeftOffPages();
@@ -212,7 +212,7 @@ std::wstring goxAutoPlaceHandler2::perform()
     goxKOVALogicEvent::it().afterAutopage(fDestDoc, endPage);
 
     if (fPlaceMode) {
-        notePlacedEnd(startPage, framesBefore);
+        notePlacedEnd();
         return fParams.getResult();
     }
 
@@ -235,36 +235,57 @@ std::wstring goxAutoPlaceHandler2::perform()
     return result;
 }
 
-std::set<goxPageItemIDData> goxAutoPlaceHandler2::framesFrom(int firstPage)
+void goxAutoPlaceHandler2::notePlacedEnd()
 {
-    std::set<goxPageItemIDData> frames;
-    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
-        frames.insert(goxPageFactory::getPageItemIDData(item));
-    });
-    return frames;
-}
-
-void goxAutoPlaceHandler2::notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before)
-{
-    // The lowest frame is the lowest one on the last page that holds a frame of the run.
+    struct Placed {
+        long page;
+        double left, top, right, bottom;
+    };
+    std::vector<Placed> placed;
     long endPage = -1;
-    double endBottom = 0;
-    forEachFrameFrom(firstPage, [&](std::unique_ptr<goxPageItem>& item, const goxKOVAPlaceDataHolder&) {
-        if (before.count(goxPageFactory::getPageItemIDData(item)))
-            return;
-        const std::wstring version = item->getKOVAPageItemData().masterVersionObjectID;
-        if (!version.empty())
-            fPlacedVersions.insert(version);
-        double left = 0, top = 0, right = 0, bottom = 0;
-        if (!item->getLocation(left, top, right, bottom, false, false))
-            return;
-        const long page = item->getHelper()->getPageIndex();
-        if (page > endPage || (page == endPage && bottom > endBottom)) {
-            endPage = page;
-            endBottom = bottom;
-            fPlacedEnd = goxLocation(left, bottom);
-        }
-    });
+    for (const goxPageItemIDData& id : fRunFrames) {
+        if (!goxPageFactory::exists(id))
+            continue;
+        const std::unique_ptr<goxPageItem> item = goxPageFactory::getPageItem(id, 0);
+        if (!item || !item->getHelper())
+            continue;
+        const goxKOVAPageItemDataHolder data = item->getKOVAPageItemData();
+        if (!data.masterVersionObjectID.empty())
+            fPlacedVersions.insert(data.masterVersionObjectID);
+        fPlacedVersions.insert(data.appliedVersions.begin(), data.appliedVersions.end());
+        Placed frame{item->getHelper()->getPageIndex(), 0, 0, 0, 0};
+        if (!item->getLocation(frame.left, frame.top, frame.right, frame.bottom, false, false))
+            continue;
+        endPage = std::max(endPage, frame.page);
+        placed.push_back(frame);
+    }
+    if (endPage < 0)
+        return;
+
+    // The page's columns, or its margin box as its one column; the last of them that a frame of
+    // the run starts in.
+    goxSpaceUsageModel::PageInfo info;
+    if (!fDestDoc.getHelper() || !fDestDoc.getHelper()->getPageInfo(info, static_cast<int>(endPage)))
+        return;
+    std::vector<goxSpaceUsageModel::Rectangle> columns = info.fColumns;
+    if (columns.empty())
+        columns.push_back(info.fMargin);
+    const auto columnOf = [&](const Placed& frame) {
+        for (size_t column = 0; column < columns.size(); ++column)
+            if (columns[column].fRight > frame.left)
+                return column;
+        return columns.size() - 1;
+    };
+    size_t last = 0;
+    for (const Placed& frame : placed)
+        if (frame.page == endPage)
+            last = std::max(last, columnOf(frame));
+    const goxSpaceUsageModel::Rectangle& column = columns[last];
+    double bottom = column.fTop;
+    for (const Placed& frame : placed)
+        if (frame.page == endPage && frame.left < column.fRight && frame.right > column.fLeft)
+            bottom = std::max(bottom, frame.bottom);
+    fPlacedEnd = goxLocation(column.fLeft, bottom);
 }
 
 bool goxAutoPlaceHandler2::getPlacedEnd(goxLocation& end) const

@@ -121,6 +121,9 @@ public:
         // What the run says of each part it wrote to the server: its pages, the document's ID
         // and, for a new document, its name and section (not read from a request either).
         std::vector<std::wstring> fSavedDocuments;
+        // The publication of the run's version when the caller has looked it up already (not
+        // read from a request): the run opens its publication template without asking again.
+        goxKOVAObjectRef fPublication;
     };
 
     // The data the server gives of the section (or, for a mode 2 entry, the object) being
@@ -296,10 +299,13 @@ public:
     std::wstring perform();
 
     const Params& getParams() const { return fParams; }
-    // Where a run in place mode ended: the left and bottom of the lowest frame it placed, on the
-    // last page it placed on; false when it placed no frame.
+    // Where a run in place mode ended, as a place through the place handler answers it: on the
+    // last page holding a frame of the run, its last column holding one (the column a frame's left
+    // edge lies in), at that column's left edge below the lowest of the run's frames reaching into
+    // it; false when it placed no frame.
     bool getPlacedEnd(goxLocation& end) const;
-    // The versions of the frames a run in place mode placed (each frame's master version).
+    // The versions of the frames a run in place mode placed: each frame's master version and the
+    // versions it is applied to.
     const std::set<std::wstring>& getPlacedVersions() const { return fPlacedVersions; }
 
     // What a run cost, for measuring it; counted from the engine's construction.
@@ -318,11 +324,9 @@ private:
     static constexpr const char* kAutopageCategory = "goxAutopage";
 
     void prepareToPerform(bool flowFromPageTop);
-    // The frames and groups from the page on, to tell the ones a place-mode run adds.
-    std::set<goxPageItemIDData> framesFrom(int firstPage);
     // Notes where a place-mode run ended (fPlacedEnd) and the versions it placed in
-    // (fPlacedVersions) from the frames it added from the page on.
-    void notePlacedEnd(int firstPage, const std::set<goxPageItemIDData>& before);
+    // (fPlacedVersions) from the frames its mounts made (fRunFrames) that are still there.
+    void notePlacedEnd();
 
     // --- Mounting: the request's entries, the mount requests and responses, the mount modes
     // and the item mount with its retries. ---
@@ -662,6 +666,9 @@ private:
     // Frames already in the document that look like the current mount's own (a mount without
     // a section, such as an earlier drop of the same object): a rollback leaves them.
     std::set<goxPageItemIDData> fFramesBeforeMount;
+    // The frames a place-mode run's mounts made (split parts included), as they were recorded;
+    // a frame taken out again is passed over when the run's end is noted.
+    std::set<goxPageItemIDData> fRunFrames;
     // Where a place-mode run ended, once it has placed a frame.
     std::optional<goxLocation> fPlacedEnd;
     std::set<std::wstring> fPlacedVersions;

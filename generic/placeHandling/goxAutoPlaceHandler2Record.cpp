@@ -9,6 +9,7 @@
 #include "goxDocumentHelper.h"
 #include "goxLogMessage.h"
 #include "goxPageItem.h"
+#include "goxPageFactory.h"
 #include "goxPageItemHelper.h"
 
 namespace {
@@ -309,6 +310,8 @@ void goxAutoPlaceHandler2::recordMountedItem(const goxPageItem* item, bool balan
         fBoundaryReached = true;
     if (!item || !item->getHelper())
         return;
+    if (fPlaceMode)
+        fRunFrames.insert(goxPageFactory::getPageItemIDData(*item));
     const long page = item->getHelper()->getPageIndex();
     auto found = std::find(fSaveDocPositions.begin(), fSaveDocPositions.end(), page);
     if (found != fSaveDocPositions.end()) {

@@ -9,6 +9,7 @@
 #include "goxDocument.h"
 #include "goxDocumentHelper.h"
 #include "goxKOVALogicEvent.h"
+#include "goxKOVAPageItemDataHolder.h"
 #include "goxLogMessage.h"
 #include "goxObjectRetrievalInterface.h"
 #include "goxPageItem.h"
@@ -85,14 +86,11 @@ bool goxModularPlaceHandler::place()
         return true;
     }
     // A version that maps none of the layers of the template's frames gets none of them: when no
-    // version of the place maps one, so that nothing was copied, the object is left out whole;
-    // otherwise each such version is named once the place is done.
+    // version of the place maps one, so that nothing was copied, the object is left out whole.
     const bool unmapped = copied.empty() && !fUnmappedVersions.empty() &&
                           fUnmappedVersions.size() == fPlaceData->versionDetails.size();
     if (unmapped)
         fPlaceData->leaveOut(fPlaceData->getObjectRef(), goxPlaceVersionCheck::whyUnmapped(fUnmappedVersions));
-    else
-        goxPlaceVersionCheck::leaveOutUnmapped(*fPlaceData, fPlaceData->getObjectRef(), fUnmappedVersions);
     if (copied.empty()) {
         // A copy that found no frame took no height from the page and has none to give back.
         if (pageHeight > 0.0 && fDestinationHelper)
@@ -122,6 +120,20 @@ bool goxModularPlaceHandler::place()
     bool firstPass = fPlaceData->fixedLocation;
 
     applyToTemplate(items, fPageModel.fBottom);
+    // Otherwise such a version is named once the place is done, unless a frame of the place carries
+    // it all the same: versions that map no layer at all share the template's own layers, and the
+    // frames there, once filled, carry every one of them.
+    std::vector<std::wstring> uncarried;
+    for (const std::wstring& version : fUnmappedVersions)
+        if (std::none_of(items.begin(), items.end(), [&](const goxTemplateItem* item) {
+                const goxPageItem* frame = item ? item->getPageItem() : nullptr;
+                if (!frame)
+                    return false;
+                const goxKOVAPageItemDataHolder data = frame->getKOVAPageItemData();
+                return data.masterVersionObjectID == version || data.appliedVersions.count(version) != 0;
+            }))
+            uncarried.push_back(version);
+    goxPlaceVersionCheck::leaveOutUnmapped(*fPlaceData, fPlaceData->getObjectRef(), uncarried);
     // Nothing is left to place. When the server had nothing for the object, the object is left
     // out and the place says so; an empty result the template asked for (its frames go when
     // they show no content) is a place.

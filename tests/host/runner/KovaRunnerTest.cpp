@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -809,6 +810,143 @@ TEST_F(Runner, AModuleInSeveralVersionsIsPlacedInEveryVersionHoldingIt)
                   std::string::npos)
             << both.output;
         EXPECT_EQ(both.output.find("bad document?"), std::string::npos) << both.output;
+    }
+}
+
+// A version is named as left out only when no frame of the place carries it. V-400 and V-401 (the
+// market plan's retail and outlet) map no layer: a place in both puts the template's frames on its
+// own layers, each frame carrying both versions, so neither is named, on the ordinary road (P100)
+// and on the module road (P111, here held in both, with V-400 in the publication PUB1). V-300 maps
+// no layer either, but beside V-100 the frames go onto V-100's layers and carry V-100 alone: V-300
+// is still named.
+TEST_F(Runner, AVersionIsNamedAsLeftOutOnlyWhenNoPlacedFrameCarriesIt)
+{
+    kovatest::DataSetCopy data;
+    data.edit("objects.xml", "(<object id=\"P111\"[\\s\\S]*?<version id=\"V-200\" context=\"2\"/>)",
+              "$1<version id=\"V-300\" context=\"3\" workspace=\"Main\"/><version id=\"V-400\" context=\"1\" "
+              "workspace=\"Main\"/><version id=\"V-401\" context=\"1\" workspace=\"Main\"/>");
+    data.edit("objects.xml", "(<object id=\"PUB1\"[\\s\\S]*?<child id=\"V-200\" type=\"Version\"/>)",
+              "$1<child id=\"V-400\" type=\"Version\"/>");
+    kovatest::SampleServerProcess::Options options;
+    options.dataDir = data.path();
+    kovatest::SampleServerProcess server(options);
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const struct {
+        const char *object, *first, *second, *layer, *warning;
+    } cases[] = {
+        {"P100", "V-400", "V-401", "Products", nullptr},
+        {"P111", "V-400", "V-401", "Products", nullptr},
+        {"P100", "V-100", "V-300", "Products EN", "P100: nothing placed in version V-300: it maps no layer of the template"},
+        {"P111", "V-100", "V-300", "Products EN", "P111: nothing placed in version V-300: it maps no layer of the template"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " in " + c.first + " and " + c.second);
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           "xml-action --page 1 " + placeInVersions(c.object, c.first, c.second),
+                                           "items"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_GT(itemsOnLayer(outcome.output, c.layer), 0u) << outcome.output;
+        if (c.warning)
+            EXPECT_NE(outcome.output.find(std::string("\t<Log warning=\"") + c.warning + "\" />\n</placedata>\n"),
+                      std::string::npos)
+                << outcome.output;
+        else
+            EXPECT_EQ(outcome.output.find("<Log "), std::string::npos) << outcome.output;
+    }
+}
+
+// The frames the runner's "items" step lists, page by page, that overlap another frame of their
+// page (by more than a point each way), as "frame A over frame B" lines; empty when none does.
+std::string overlappingFrames(const std::string& output)
+{
+    struct Frame {
+        std::string name;
+        double top, left, bottom, right;
+    };
+    std::vector<std::vector<Frame>> pages;
+    static const std::regex page(R"(^  page \d+: )");
+    static const std::regex frame(R"(^    (\w+ frame \d+) \[([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\] layer )");
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, page))
+            pages.emplace_back();
+        else if (!pages.empty() && std::regex_search(line, match, frame))
+            pages.back().push_back({match[1], std::stod(match[2]), std::stod(match[3]), std::stod(match[4]),
+                                    std::stod(match[5])});
+    }
+    std::string overlaps;
+    for (const std::vector<Frame>& frames : pages)
+        for (size_t a = 0; a < frames.size(); ++a)
+            for (size_t b = a + 1; b < frames.size(); ++b) {
+                const Frame& x = frames[a];
+                const Frame& y = frames[b];
+                if (std::min(x.bottom, y.bottom) - std::max(x.top, y.top) > 1 &&
+                    std::min(x.right, y.right) - std::max(x.left, y.left) > 1)
+                    overlaps += x.name + " over " + y.name + "\n";
+            }
+    return overlaps;
+}
+
+// A place answers where the next place starts, the module road as the ordinary road: P110 (placed
+// through D10) and P111 (the same frames, paginated as a module), dropped low on page 1, run from
+// the first column into the second and answer the second column's edge below their frames. A
+// second place from the first's answer, as a script makes it, overlaps no frame of the first.
+TEST_F(Runner, APlaceFromAModulePlacesAnswerOverlapsNoFrameOfIt)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    std::map<std::string, std::string> answers;
+    for (const char* object : {"P110", "P111"}) {
+        SCOPED_TRACE(object);
+        const std::string objectPlace =
+            std::string("<objectplace><objectref O=\"") + object + "\" OT=\"Product\"/></objectplace>";
+        const std::string first = "<placedata x=\"0\" y=\"600\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+                                  "overridedefaulttemplate=\"1\">" + objectPlace + "</placedata>";
+        const Outcome outcome = runRunner(
+            {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+             "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+             "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+             "eval var page = app.activeDocument.pages[0]; var answer = page.xmlAction('" + first +
+                 "'); page.xmlAction(answer.replace('/>', '>" + objectPlace + "</placedata>')); answer",
+             "items"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        answers[object] = answeredAttribute(outcome.output, "x") + ", " + answeredAttribute(outcome.output, "y");
+        EXPECT_EQ(overlappingFrames(outcome.output), "") << outcome.output;
+        // Both places are there: the second on the next page.
+        EXPECT_NE(outcome.output.find("  page 2: 6 items\n"), std::string::npos) << outcome.output;
+    }
+    EXPECT_EQ(answers["P111"], answers["P110"]);
+}
+
+// A server that fails the look-up of a version's publication says nothing of the version: the
+// module place stops with the server's reason, and with a second version it does not go on in
+// that version's publication (so nothing is placed in either).
+TEST_F(Runner, AFailedPublicationLookUpStopsAModulePlaceWithTheServersReason)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    for (const char* second : {"", "V-200"}) {
+        SCOPED_TRACE(second);
+        ASSERT_TRUE(server.injectFault("getPathsToObject", "kind=fault&string=Index%20rebuilding&times=1"));
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           "xml-action --page 1 " + placeInVersions("P111", "V-100", second), "items"});
+        EXPECT_EQ(outcome.status, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find("error: the action answered \"Failed to place: Nothing placed for P111: the "
+                                      "publication of version V-100 could not be looked up: SOAP FAULT: "
+                                      "SOAP-ENV:Server Index rebuilding\""),
+                  std::string::npos)
+            << outcome.output;
+        EXPECT_EQ(outcome.output.find("belongs to no publication"), std::string::npos) << outcome.output;
+        EXPECT_EQ(itemsOnLayer(outcome.output, "Products EN"), 0u) << outcome.output;
+        EXPECT_EQ(itemsOnLayer(outcome.output, "Produkte DE"), 0u) << outcome.output;
     }
 }
 

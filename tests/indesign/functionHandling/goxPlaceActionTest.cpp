@@ -225,6 +225,28 @@ TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
     EXPECT_GE(top, secondPage.y + 100 - 1e-6) << "nothing above the drop point";
 }
 
+// A module place asks the server for its version's publication once: the look-up that picks the
+// version to paginate in gives the run its publication template.
+TEST_F(PlaceAction, AModulePlaceAsksForItsVersionsPublicationOnce)
+{
+    startAndLogin();
+    host::Database* db = newDestination();
+    goxPlaceData module = product(db, 0, 0);
+    module.items.clear();
+    module.appendItem(goxKOVAObjectRef(L"P111", L"Product"));
+    goxSpaceUsageModel::PageInfo info;
+    ASSERT_TRUE(destination->getHelper()->getPageInfo(info, 0));
+    module.destLocation = goxLocation(info.fColumns.front().fLeft, info.fMargin.fTop);
+    server->reset();
+    EXPECT_TRUE(goxXMLActionHandler::performPlace(*destination, module, L""));
+    EXPECT_GT(frameCount(*destination), 0u);
+    size_t lookups = 0;
+    for (const std::string& request : server->requests())
+        lookups += request.find("getPathsToObject>") != std::string::npos &&
+                   request.find("<objectID>V-100</objectID>") != std::string::npos;
+    EXPECT_EQ(lookups, 1u);
+}
+
 // A module whose mount rules come back failed is not placed: the action answers so, and the page
 // stays empty.
 TEST_F(PlaceAction, AModuleWhoseMountFailedAnswersNotPlaced)
