@@ -85,24 +85,79 @@ const wchar_t* const goxKOVAAssetUtils::kWorkingFolderMarker = L".inKOVA-working
 
 bool goxKOVAAssetUtils::isWorkingFolder(const std::wstring& folder)
 {
+    const int fd = openWorkingFolder(folder);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+int goxKOVAAssetUtils::openBelowProcessFolder(const std::wstring& folder)
+{
     // The folder, and each folder between it and the process folder, must be a real folder: a
-    // "tmp" that is a link to a folder of the user's holding a marker is not the plug-in's.
+    // "tmp" that is a link to a folder of the user's is not the plug-in's. Each is opened from the
+    // descriptor of the one above, so that a folder swapped for a link meanwhile is never passed.
     const std::wstring base = getFolderPath(kProcessFolder);
     std::wstring path = folder;
     while (path.size() > 1 && isSeparator(path.back()))
         path.pop_back();
-    const size_t first = path.compare(0, base.size(), base) == 0 ? base.size() : path.size();
-    for (size_t end = first; end <= path.size(); ++end) {
-        if (end != path.size() && !isSeparator(path[end]))
+    if (path.size() < base.size() || path.compare(0, base.size(), base) != 0)
+        return ::open(goxKOVAStringUtils::toUTF8(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(goxKOVAStringUtils::toUTF8(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t start = base.size(); fd >= 0 && start < path.size();) {
+        size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const std::string name = goxKOVAStringUtils::toUTF8(path.substr(start, end - start));
+        start = end + 1;
+        if (name.empty())
             continue;
-        struct stat st;
-        if (::lstat(goxKOVAStringUtils::toUTF8(path.substr(0, end)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
+        // The way never leads back up.
+        const int next = name == "." || name == ".." ? (errno = EINVAL, -1) : goxTemporaryFile::openFolder(fd, name);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fd = next;
     }
-    std::wstring marker = folder;
-    appendToPath(marker, kWorkingFolderMarker);
+    return fd;
+}
+
+int goxKOVAAssetUtils::openWorkingFolder(const std::wstring& folder, std::wstring* reason)
+{
+    const int fd = openBelowProcessFolder(folder);
+    if (fd < 0) {
+        const int error = errno;
+        if (reason)
+            *reason = error == ELOOP || error == ENOTDIR
+                          ? std::wstring(L"it, or a folder on its way, is a symbolic link or no folder")
+                          : goxKOVAStringUtils::fromUTF8(std::strerror(error));
+        errno = error;
+        return -1;
+    }
     struct stat st;
-    return ::lstat(goxKOVAStringUtils::toUTF8(marker).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstatat(fd, goxKOVAStringUtils::toUTF8(kWorkingFolderMarker).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (reason)
+            *reason = std::wstring(L"it has no ") + kWorkingFolderMarker;
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
+std::string goxKOVAAssetUtils::pathThrough(int fd, const std::string& path)
+{
+    struct stat own;
+    if (::fstat(fd, &own) == 0) {
+        for (const char* prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+            const std::string through = prefix + std::to_string(fd);
+            struct stat st;
+            if (::stat((through + "/.").c_str(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+                return through;
+        }
+    }
+    return path;
 }
 
 namespace {
@@ -414,16 +469,7 @@ public:
     // The path a writer is handed for the name in the folder.
     std::string pathFor(const std::string& name) const
     {
-        struct stat own;
-        if (::fstat(fFd, &own) == 0) {
-            for (const char* prefix : {"/proc/self/fd/", "/dev/fd/"}) {
-                const std::string through = prefix + std::to_string(fFd);
-                struct stat st;
-                if (::stat((through + "/.").c_str(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
-                    return through + "/" + name;
-            }
-        }
-        return fPath + "/" + name;
+        return goxKOVAAssetUtils::pathThrough(fFd, fPath) + "/" + name;
     }
 
 private:

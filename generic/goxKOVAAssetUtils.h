@@ -39,8 +39,24 @@ public:
     // The file the plug-in writes into each working folder below the process folder that it makes
     // itself: start-up deletes files only in folders that carry it.
     static const wchar_t* const kWorkingFolderMarker;
-    // Whether the folder carries that marker (the plug-in made it).
+    // Whether the folder carries that marker (the plug-in made it), reached as openWorkingFolder
+    // reaches it.
     static bool isWorkingFolder(const std::wstring& folder);
+    // Opens a folder below the process folder as it is now, for working in it through the
+    // descriptor: the process folder by its path (which may pass through links, the user's
+    // choice), then each folder below it from its parent's descriptor, never through a symbolic
+    // link put under its name. A folder that does not lie below the process folder is opened by
+    // its path, its last part not through a link. The descriptor, or -1 with errno set (ELOOP or
+    // ENOTDIR when a folder on the way is a link or no folder).
+    static int openBelowProcessFolder(const std::wstring& folder);
+    // As openBelowProcessFolder, for a working folder: the marker is looked for through the
+    // descriptor, so that what is checked is what is then worked in. -1 when the folder cannot be
+    // opened or carries no marker; `reason` then says which, in words.
+    static int openWorkingFolder(const std::wstring& folder, std::wstring* reason = nullptr);
+    // A path that leads to the folder open as `fd` through the descriptor itself where the system
+    // offers one ("/proc/self/fd/N"), for a call that takes a path to work inside exactly that
+    // folder; `path` (the folder's own path) where it does not.
+    static std::string pathThrough(int fd, const std::string& path);
     // The folder of a type under the current process folder, ending in "/". Paths are cached per
     // process folder; a folder is created when its path is first computed. Unknown types give
     // the process folder.

@@ -48,9 +48,14 @@ public:
     static void flushScheduledCommands();
 
     static bool directoryExists(const std::wstring& path);
-    // Empties a folder tree of its files: folders stay, "rendererTmp" folders are left whole,
-    // and symbolic links are removed as entries, never followed.
+    // Empties a folder tree of its files: "rendererTmp" folders are left whole, symbolic links
+    // are removed as entries, never followed, and a folder emptied is removed. The tree is walked
+    // through descriptors, without recursion, as deep as a path can name a file; what lies deeper
+    // stays.
     static void deleteFilesInDirectory(const std::wstring& folder);
+    // The same for the folder open as `fd` (which stays open), everything reached through the
+    // descriptor; `folder` is its path, for messages.
+    static void deleteFilesInDirectory(int fd, const std::wstring& folder);
     // Appends the names of the folder's entries whose extension is exactly "txt" or "log".
     static void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);
     // Closes the document open from that file, unsaved; nothing when none is. A file about to be

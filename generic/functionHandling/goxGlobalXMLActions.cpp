@@ -71,6 +71,9 @@ std::wstring logOptionsFile()
 // reached without a link (errno set); a read error
 // empties the bytes and is handed to `onReadError` with the count read so far.
 template <typename OnReadError>
+bool readActionFile(int fd, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError);
+
+template <typename OnReadError>
 bool readActionFile(const std::string& path, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
 {
     bytes.clear();
@@ -78,6 +81,24 @@ bool readActionFile(const std::string& path, size_t block, std::vector<unsigned 
     const int fd = goxKOVAAssetUtils::openRegularFile(path);
     if (fd < 0)
         return false;
+    return readActionFile(fd, block, bytes, onReadError);
+}
+
+// The same for a file already open as `fd` (closed here; -1 when it could not be opened): only a
+// regular file is read.
+template <typename OnReadError>
+bool readActionFile(int fd, size_t block, std::vector<unsigned char>& bytes, OnReadError onReadError)
+{
+    bytes.clear();
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    if (fd < 0)
+        return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* in = ::fdopen(fd, "rb");
     if (!in) {
         ::close(fd);
@@ -99,12 +120,13 @@ bool readActionFile(const std::string& path, size_t block, std::vector<unsigned 
     return true;
 }
 
-// Uploads the file's bytes to the server path; true when the upload succeeded. The write
-// interface answers true for a failure, hence the inversion.
-bool writeFileToServerPath(const std::string& path, const std::wstring& serverPath)
+// Uploads the bytes of the file open as `fd` (closed here; -1 sends no bytes) to the server
+// path; true when the upload succeeded. The write interface answers true for a failure, hence
+// the inversion.
+bool writeFileToServerPath(int fd, const std::wstring& serverPath)
 {
     std::vector<unsigned char> bytes;
-    readActionFile(path, 1024, bytes, [](int count) {
+    readActionFile(fd, 1024, bytes, [](int count) {
         goxLogMessage::error(GOX_SITE, "error reading file(%d)\n", count);
     });
     return !goxObjectWriteInterface::writeFileToPath(serverPath, bytes);
@@ -364,15 +386,28 @@ std::wstring goxXMLActionHandler::xmlAction_fetchAndUploadDocument(const goxXMLE
 std::wstring goxXMLActionHandler::xmlAction_uploadPackage(const goxXMLElement& element)
 {
     std::wstring result = L"Failed to zip package";
+    // The package folder is opened once, below the process folder without following a link, and
+    // packed, read and cleared through that descriptor: a folder swapped for a link meanwhile is
+    // never packed, written or cleared.
+    const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+    const int package = goxKOVAAssetUtils::openBelowProcessFolder(folder);
     std::string archive;
-    if (zipUtils::zipPackage(archive) && !archive.empty()
-        && writeFileToServerPath(archive, element.getAttrValue(L"path"))) {
-        result = L"OK";
-        std::remove(archive.c_str());
-        // The document the archive is named after leaves the package folder only now that the
-        // server holds the package: a failure anywhere before leaves it for a retry.
-        std::remove(archive.substr(0, archive.size() - std::string(".zip").size()).c_str());
+    if (package < 0) {
+        goxLogMessage::error(GOX_SITE, "uploadPackage: the package folder %ls cannot be opened: %s\n", folder.c_str(),
+                             std::strerror(errno));
+    } else if (zipUtils::zipPackage(archive, package) && !archive.empty()) {
+        const std::string name = afterLastSeparator(archive);
+        const int file = ::openat(package, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (writeFileToServerPath(file, element.getAttrValue(L"path"))) {
+            result = L"OK";
+            ::unlinkat(package, name.c_str(), 0);
+            // The document the archive is named after leaves the package folder only now that the
+            // server holds the package: a failure anywhere before leaves it for a retry.
+            ::unlinkat(package, name.substr(0, name.size() - std::string(".zip").size()).c_str(), 0);
+        }
     }
+    if (package >= 0)
+        ::close(package);
     goxLogMessage::debug(GOX_SITE, "Result of restAPI call: >%ls<\n", result.c_str());
     return result;
 }
@@ -416,15 +451,20 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
 std::wstring goxXMLActionHandler::xmlAction_clearPackageDirectory()
 {
     // Only a folder the plug-in made is emptied: a process folder named in the preferences may
-    // hold a "tmp/package" of the user's own.
+    // hold a "tmp/package" of the user's own. It is checked and emptied through one descriptor,
+    // opened below the process folder without following a link: a folder swapped for a link
+    // after the check is never what is emptied.
     const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
-    if (!goxKOVAAssetUtils::isWorkingFolder(folder)) {
-        const std::wstring answer = L"Failed to clear the package folder: " + folder + L" was not made by the plug-in (it has no " +
-                                    goxKOVAAssetUtils::kWorkingFolderMarker + L")";
+    std::wstring reason;
+    const int fd = goxKOVAAssetUtils::openWorkingFolder(folder, &reason);
+    if (fd < 0) {
+        const std::wstring answer = L"Failed to clear the package folder: " + folder + L" was not made by the plug-in (" +
+                                    reason + L")";
         goxLogMessage::warning(GOX_SITE, "%ls\n", answer.c_str());
         return answer;
     }
-    goxKOVAUtils::deleteFilesInDirectory(folder);
+    goxKOVAUtils::deleteFilesInDirectory(fd, folder);
+    ::close(fd);
     return L"OK";
 }
 

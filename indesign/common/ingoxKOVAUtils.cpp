@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,32 +39,162 @@ std::wstring nameOf(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// Empties the folder open as `fd` and the folders below it of their files, through descriptors:
+// One folder on the walk's way down: the names in it still to look at, its name in the folder
+// above, what it is (its device and inode, to know the way back up), the length of its path in
+// bytes, and whether anything stays in it.
+struct Level {
+    std::vector<std::string> names;
+    size_t next = 0;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    size_t length = 0;
+    bool kept = false;
+};
+
+// The path of the folder the walk is in, built for a message only.
+std::string pathOf(const std::string& top, const std::vector<Level>& levels)
+{
+    std::string path = top;
+    for (size_t i = 1; i < levels.size(); ++i)
+        path += "/" + levels[i].name;
+    return path;
+}
+
+// Whether a name is UTF-8 (most are plain ASCII, which needs no decoding).
+bool isUTF8Name(const std::string& name)
+{
+    for (const unsigned char c : name)
+        if (c >= 0x80) {
+            std::u32string decoded;
+            return goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) == goxKOVAStringUtils::conversionOK;
+        }
+    return true;
+}
+
+bool isLevel(int fd, const Level& level)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_dev == level.device && st.st_ino == level.inode;
+}
+
+// The folder above the one open as `fd`, the last of `levels`, while it is still the folder the
+// walk came down from: through "..", or, when that fails or leads elsewhere (a folder on the way
+// was moved), from the top (`top`) down again along the levels' names, never through a link.
+// -1 when the way back is lost.
+int openAbove(int fd, int top, const std::vector<Level>& levels)
+{
+    int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (up >= 0 && isLevel(up, levels.back()))
+        return up;
+    if (up >= 0)
+        ::close(up);
+    up = ::fcntl(top, F_DUPFD_CLOEXEC, 0);
+    for (size_t i = 1; up >= 0 && i < levels.size(); ++i) {
+        const int next = goxTemporaryFile::openFolder(up, levels[i].name);
+        ::close(up);
+        up = next;
+        if (up >= 0 && !isLevel(up, levels[i])) {
+            ::close(up);
+            up = -1;
+        }
+    }
+    return up;
+}
+
+// Removes the folder `level` from the folder above it, open as `fd`, while its name still stands
+// for it; only an empty folder is removed. Whether it is gone.
+bool removeEmptied(int fd, const Level& level)
+{
+    struct stat st;
+    return ::fstatat(fd, level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == level.device &&
+           st.st_ino == level.inode && ::unlinkat(fd, level.name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Empties the folder open as `top` and the folders below it of their files, through descriptors:
 // each entry is opened as a folder without following a link and walked through that descriptor,
 // and anything else (a file, or a symbolic link, whatever it points to) is removed as an entry of
 // the folder it lies in. A racer swapping a folder for a link meanwhile gets the link removed or
-// the folder itself walked, never what the link points to. Folders stay, "rendererTmp" folders
+// the folder itself walked, never what the link points to. The walk goes down and up a list of
+// levels, not by recursion, holding one folder open at a time, and only as deep as a path (of
+// `path`, the top's, and the names on the way) still names a file within the system's limit:
+// what lies deeper stays, said once. A folder the walk emptied is removed; "rendererTmp" folders
 // are left whole, and the working-folder marker stays: the folder is still the plug-in's own.
-// Entries whose names are not UTF-8 are passed over, as by every walk. `path` names the folder
-// in messages.
-void deleteFilesIn(int fd, const std::string& path)
+// Entries whose names are not UTF-8 are passed over, as by every walk. Paths are built for
+// messages only.
+void deleteFilesIn(int top, const std::string& path)
 {
-    std::vector<std::string> names;
-    goxTemporaryFile::entries(fd, names);
-    for (const std::string& name : names) {
-        if (!MacFileSystemIterator::isWalkedName(name, path))
+    static const std::string marker = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker);
+    std::vector<Level> levels(1);
+    struct stat st;
+    if (::fstat(top, &st) != 0 || !goxTemporaryFile::entries(top, levels[0].names))
+        return;
+    levels[0].device = st.st_dev;
+    levels[0].inode = st.st_ino;
+    levels[0].length = path.size();
+    int fd = ::fcntl(top, F_DUPFD_CLOEXEC, 0);
+    bool tooDeepSaid = false;
+    while (fd >= 0) {
+        if (levels.back().next == levels.back().names.size()) {
+            if (levels.size() == 1)
+                break;
+            const Level done = std::move(levels.back());
+            levels.pop_back();
+            const int up = openAbove(fd, top, levels);
+            ::close(fd);
+            fd = up;
+            if (fd < 0)
+                goxLogMessage::warning(GOX_SITE, "The folder %s was moved while it was emptied: the rest of it is left\n",
+                                       pathOf(path, levels).c_str());
+            else if (done.kept || !removeEmptied(fd, done))
+                levels.back().kept = true;
             continue;
-        const int sub = goxTemporaryFile::openFolder(fd, name);
-        if (sub >= 0) {
-            if (name != "rendererTmp")
-                deleteFilesIn(sub, path + "/" + name);
-            ::close(sub);
-        } else if ((errno == ENOTDIR || errno == ELOOP) &&
-                   goxKOVAStringUtils::fromUTF8(name) != goxKOVAAssetUtils::kWorkingFolderMarker &&
-                   ::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            goxLogMessage::warning(GOX_SITE, "File cannot be deleted %s\n", name.c_str());
         }
+        Level& level = levels.back();
+        const std::string name = level.names[level.next++];
+        if (!isUTF8Name(name)) {
+            MacFileSystemIterator::isWalkedName(name, pathOf(path, levels));
+            level.kept = true;
+            continue;
+        }
+        const int sub = goxTemporaryFile::openFolder(fd, name);
+        if (sub < 0) {
+            const int error = errno;
+            if ((error == ENOTDIR || error == ELOOP) && name != marker) {
+                if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+                    goxLogMessage::warning(GOX_SITE, "File cannot be deleted %s\n", name.c_str());
+                    level.kept = true;
+                }
+            } else if (error != ENOENT) {
+                // The marker, or a folder that cannot be opened.
+                level.kept = true;
+            }
+            continue;
+        }
+        // A file in the folder needs at least a separator and one byte more in its path.
+        const size_t length = level.length + 1 + name.size();
+        Level below;
+        below.name = name;
+        below.length = length;
+        if (name == "rendererTmp" || length + 2 >= PATH_MAX || ::fstat(sub, &st) != 0 ||
+            !goxTemporaryFile::entries(sub, below.names)) {
+            if (length + 2 >= PATH_MAX && name != "rendererTmp" && !tooDeepSaid) {
+                tooDeepSaid = true;
+                goxLogMessage::warning(GOX_SITE, "A folder lies deeper than a path can name and is left with what it holds: %s/%s\n",
+                                       pathOf(path, levels).c_str(), name.c_str());
+            }
+            ::close(sub);
+            level.kept = true;
+            continue;
+        }
+        below.device = st.st_dev;
+        below.inode = st.st_ino;
+        ::close(fd);
+        fd = sub;
+        levels.push_back(std::move(below));
     }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace ingoxKOVAUtilsLocal
@@ -195,17 +326,26 @@ bool goxKOVAUtils::directoryExists(const std::wstring& path)
 
 void goxKOVAUtils::deleteFilesInDirectory(const std::wstring& folder)
 {
-    goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
     std::string path = goxKOVAStringUtils::toUTF8(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
+        goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
         goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
         return;
     }
-    ingoxKOVAUtilsLocal::deleteFilesIn(fd, path);
+    deleteFilesInDirectory(fd, folder);
     ::close(fd);
+}
+
+void goxKOVAUtils::deleteFilesInDirectory(int fd, const std::wstring& folder)
+{
+    goxTraceFlow::method(GOX_SITE, "ingoxKOVAUtils", "deleteFilesInDirectory %ls", folder.c_str());
+    std::string path = goxKOVAStringUtils::toUTF8(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    ingoxKOVAUtilsLocal::deleteFilesIn(fd, path);
 }
 
 void goxKOVAUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names)
@@ -263,13 +403,19 @@ void goxKOVAUtils::startup()
 {
     // Only folders the plug-in made itself are emptied: a process folder named in preferences
     // may hold a "tmp" of the user's own, which is left alone with a warning (once per folder).
+    // Each is checked and emptied through one descriptor, opened below the process folder without
+    // following a link: a folder swapped for a link after the check is never what is emptied.
     static std::set<std::wstring> warned;
     for (const int type : {goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kPackageFolder}) {
         const std::wstring folder = goxKOVAAssetUtils::getFolderPath(type);
-        if (goxKOVAAssetUtils::isWorkingFolder(folder))
-            deleteFilesInDirectory(folder);
-        else if (warned.insert(folder).second)
-            goxLogMessage::warning(GOX_SITE, "The folder %ls was not made by the plug-in (it has no %ls): its files are not deleted\n",
-                                   folder.c_str(), goxKOVAAssetUtils::kWorkingFolderMarker);
+        std::wstring reason;
+        const int fd = goxKOVAAssetUtils::openWorkingFolder(folder, &reason);
+        if (fd >= 0) {
+            deleteFilesInDirectory(fd, folder);
+            ::close(fd);
+        } else if (warned.insert(folder).second) {
+            goxLogMessage::warning(GOX_SITE, "The folder %ls was not made by the plug-in (%ls): its files are not deleted\n",
+                                   folder.c_str(), reason.c_str());
+        }
     }
 }

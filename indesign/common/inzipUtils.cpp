@@ -62,16 +62,24 @@ struct ScannedFile {
 // and the descriptors of the folders in it, never by path, so that a folder or a file swapped
 // for a symbolic link meanwhile is never followed (a symbolic link's target may lie anywhere).
 struct Package {
-    Package()
+    // The package folder, opened below the process folder without following a link, or (when
+    // `fd` is one) the folder open as `fd`.
+    explicit Package(int fd = -1)
     {
-        path = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+        const std::wstring wide = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+        path = goxKOVAStringUtils::toUTF8(wide);
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : goxKOVAAssetUtils::openBelowProcessFolder(wide);
         if (fd >= 0)
             folder = std::make_shared<OpenFolder>(fd);
         else
             goxLogMessage::error(GOX_SITE, "startIterErr %d", errno);
+    }
+    // A path of an entry that leads into the open folder itself, for the writers that take a path.
+    std::string writePathOf(const std::string& name) const
+    {
+        return goxKOVAAssetUtils::pathThrough(folder->fd, path) + "/" + name;
     }
     // The full path of an entry of the folder.
     std::wstring pathOf(const std::string& name) const { return goxKOVAStringUtils::fromUTF8(path + "/" + name); }
@@ -307,13 +315,15 @@ bool copyInto(int from, const std::string& path)
 // once closed whole: a link planted under the name is replaced, never written through, and a
 // failed archive leaves the old file or none. `existing`, when open, is the archive's current
 // content, copied in first so that `fill` adds to it; without it the archive is created empty.
-// `fill` packs the entries into the open archive. False, reported as `caller`'s, when the
-// archive could not be made.
+// `fill` packs the entries into the open archive. `writePath`, when given, is the path the
+// archive is written under (one through the folder's descriptor); `archivePath` names it in
+// messages. False, reported as `caller`'s, when the archive could not be made.
 bool writeArchive(const std::string& archivePath, int existing, const char* caller,
-                  const std::function<bool(zipFile)>& fill)
+                  const std::function<bool(zipFile)>& fill, const std::string& writePath = std::string())
 {
     bool opened = false;
-    const int error = goxKOVAAssetUtils::replaceFileBy(archivePath, [&](const std::string& temporary) {
+    const std::string& target = writePath.empty() ? archivePath : writePath;
+    const int error = goxKOVAAssetUtils::replaceFileBy(target, [&](const std::string& temporary) {
         if (existing >= 0 && !copyInto(existing, temporary))
             return false;
         zipFile zip = zipOpen(temporary.c_str(), existing >= 0 ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
@@ -353,8 +363,13 @@ int openExisting(const std::string& archivePath)
 
 bool zipUtils::zipPackage(std::string& archivePath)
 {
+    return zipPackage(archivePath, -1);
+}
+
+bool zipUtils::zipPackage(std::string& archivePath, int packageFolder)
+{
     goxTraceFlow::method(GOX_SITE, kZipCategory, "enter zipPackage\n");
-    const Package package;
+    const Package package(packageFolder);
     const ScannedFile first = firstDocument(package);
     if (!first.folder) {
         // Nothing names an archive: anything the scan finds has none to go into.
@@ -371,16 +386,17 @@ bool zipUtils::zipPackage(std::string& archivePath)
     // being written is never among what is packed. The archive is opened once, for every entry.
     const std::vector<ScannedFile> rest = filesToAdd(package, path);
     bool packing = false, created = false;
+    const std::string name = first.name + ".zip";
     const bool written = writeArchive(path, -1, "createZipArchive", [&](zipFile zip) {
         packing = true;
         created = copyIntoEntry(zip, first.name, openScanned(first), first.path, "createZipArchive");
         return created && addScannedFiles(zip, rest);
-    });
+    }, package.writePathOf(name));
     if (!written) {
         // No archive is left (one of an earlier upload that failed neither, unless the name was
         // refused), and nothing has left the package folder: a retry packs the same files again.
         if (packing)
-            ::unlink(path.c_str());
+            ::unlinkat(package.folder->fd, name.c_str(), 0);
         goxReportError::method(GOX_SITE, created ? "scanForFilesToAddToArchive() failed\n" : "createZipArchive() failed\n");
         return false;
     }
@@ -400,7 +416,7 @@ bool zipUtils::createZipArchive(std::string& archivePath)
     archivePath = goxKOVAStringUtils::toUTF8(first.path) + ".zip";
     return writeArchive(archivePath, -1, "createZipArchive", [&](zipFile zip) {
         return copyIntoEntry(zip, first.name, openScanned(first), first.path, "createZipArchive");
-    });
+    }, package.writePathOf(first.name + ".zip"));
 }
 
 bool zipUtils::scanForFilesToAddToArchive(std::string& archivePath)

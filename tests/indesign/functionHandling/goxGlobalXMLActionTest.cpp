@@ -3,6 +3,7 @@
 // the package folder, folios.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@
 #include "support/CachedLog.h"
 #include "support/DataSetCopy.h"
 #include "support/HostPlacing.h"
+#include "support/LinkSwapper.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/SampleLogin.h"
 #include "support/ZipEntries.h"
@@ -649,6 +651,68 @@ TEST_F(GlobalActions, ALinkedTmpFolderIsNeverEmptied)
     goxKOVAUtils::startup();
     EXPECT_EQ(TempHome::read(users + "/letter.txt"), "the user's");
     EXPECT_EQ(TempHome::read(users + "/package/notes.txt"), "the user's");
+}
+
+// A racing process of the same user that swaps "tmp", or the package folder in it, for a link to
+// a folder of its own (one that holds the working-folder marker, so a check by path through the
+// link passes) never gets a start, a clearing or an upload to empty, pack, write or remove
+// anything there: each folder is opened below the process folder without following a link and
+// checked, emptied, packed and cleared through that one descriptor. The folder elsewhere keeps
+// every byte over many starts and calls.
+TEST_F(GlobalActions, ALinkSwappedInForTmpOrThePackageFolderNeverLeadsTheCleanUpOutside)
+{
+    startAndLogin();
+    const std::string tmp = folder(goxKOVAAssetUtils::kTmpFolder);
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string marker = utf8(goxKOVAAssetUtils::kWorkingFolderMarker);
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(outside + "package/Links");
+    for (const std::string& f : {outside, outside + "package/"}) {
+        TempHome::write(f + marker, "");
+        TempHome::write(f + "4.indd", "the user's document");
+        TempHome::write(f + "4.indd.zip", "the user's archive");
+    }
+    TempHome::write(outside + "package/Links/logo.png", "the user's image");
+    const auto before = kovatest::folderContents(outside);
+    // The test fills the real package folder through a descriptor of its own, whatever its name
+    // leads to meanwhile.
+    const int packageFd = ::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(packageFd, 0);
+    const auto put = [&](const char* name) {
+        const int fd = ::openat(packageFd, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "document bytes", 14), 14);
+            ::close(fd);
+        }
+    };
+    const std::pair<std::string, std::string> swapped[] = {
+        {folder(goxKOVAAssetUtils::kProcessFolder), "tmp"}, {tmp, "package"}};
+    for (const auto& [parent, name] : swapped) {
+        kovatest::FolderSwapper swapper(parent, outside, name);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+        int calls = 0;
+        bool kept = true;
+        while (kept && calls < 60 && std::chrono::steady_clock::now() < end) {
+            ++calls;
+            put("4.indd");
+            goxKOVAUtils::startup();
+            put("4.indd");
+            perform("<clearPackageDirectory/>");
+            put("4.indd");
+            perform("<uploadPackage path=\"/packages/4.zip\"/>");
+            kept = kovatest::folderContents(outside) == before;
+        }
+        const size_t swaps = swapper.stop();
+        EXPECT_GT(swaps, 0u) << name;
+        EXPECT_TRUE(kovatest::folderContents(outside) == before) << name << " swapped, after " << calls << " rounds";
+    }
+    // The folders are the plug-in's own again, and work as before.
+    EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(goxKOVAStringUtils::fromUTF8(package)));
+    put("4.indd");
+    EXPECT_EQ(perform("<uploadPackage path=\"/packages/4.zip\"/>"), L"OK");
+    EXPECT_FALSE(fs::exists(package + "4.indd"));
+    EXPECT_FALSE(fs::exists(package + "4.indd.zip"));
+    ::close(packageFd);
 }
 
 // A download answered with an error status, dropped or cut off is a failure and leaves no file

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -17,11 +19,13 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxTemporaryFile.h"
 #include "host/CmdUtils.h"
 #include "host/FunctionCommand.h"
 #include "host/Session.h"
 #include "inKOVAAssetUtils.h"
 #include "inKOVALogicAppPersistData.h"
+#include "support/CachedLog.h"
 #include "support/LinkSwapper.h"
 #include "support/ProcessFolderChanges.h"
 #include "support/TempHome.h"
@@ -580,7 +584,9 @@ TEST(AssetUtils, StampedWriteKeepsAnUnchangedCopy)
     EXPECT_EQ(st.st_mtime, std::mktime(&copy));
 }
 
-TEST(HostUtils, DeleteFilesKeepsFoldersRendererTmpAndLinkTargets)
+// Files go, and so do the folders emptied of them; a folder that keeps anything (a "rendererTmp"
+// folder, the working-folder marker) stays, and a link's target is never touched.
+TEST(HostUtils, DeleteFilesRemovesEmptiedFoldersAndKeepsRendererTmpAndLinkTargets)
 {
     TempHome home;
     const std::string root = home.path() + "/tmp";
@@ -592,6 +598,8 @@ TEST(HostUtils, DeleteFilesKeepsFoldersRendererTmpAndLinkTargets)
     TempHome::write(root + "/sub/b.indd", "b");
     TempHome::write(root + "/sub/deeper/c", "c");
     TempHome::write(root + "/rendererTmp/kept", "k");
+    fs::create_directories(root + "/marked/empty");
+    TempHome::write(root + "/marked/" + toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker), "");
     TempHome::write(outside + "/precious", "p");
     fs::create_directory_symlink(outside, root + "/linkToOutside");
     fs::create_symlink(outside + "/precious", root + "/sub/linkToFile");
@@ -599,9 +607,11 @@ TEST(HostUtils, DeleteFilesKeepsFoldersRendererTmpAndLinkTargets)
     goxKOVAUtils::deleteFilesInDirectory(fromUTF8(root + "/"));
     EXPECT_FALSE(fs::exists(root + "/a.txt"));
     EXPECT_FALSE(fs::exists(root + "/sub/b.indd"));
-    EXPECT_FALSE(fs::exists(root + "/sub/deeper/c"));
-    EXPECT_TRUE(fs::is_directory(root + "/sub/deeper"));
+    EXPECT_FALSE(fs::exists(root + "/sub"));
     EXPECT_TRUE(fs::exists(root + "/rendererTmp/kept"));
+    EXPECT_TRUE(fs::exists(root + "/marked/" + toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker)));
+    EXPECT_FALSE(fs::exists(root + "/marked/empty"));
+    EXPECT_TRUE(fs::is_directory(root));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/linkToOutside")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/sub/linkToFile")));
     EXPECT_EQ(TempHome::read(outside + "/precious"), "p");
@@ -645,6 +655,9 @@ TEST(HostUtils, AStartsCleanUpNeverEmptiesTheFolderASwappedLinkPointsTo)
     ASSERT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
     fs::create_directories(tmp + "sub/deeper");
     TempHome::write(tmp + "sub/deeper/old.indd", "old");
+    // Kept whole by every start, so "sub" is never emptied and stays to be swapped.
+    fs::create_directories(tmp + "sub/rendererTmp");
+    TempHome::write(tmp + "sub/rendererTmp/render.tmp", "kept");
     TempHome::write(tmp + "sub/old.png", "old");
     const std::string outside = home.path() + "/outside/";
     fs::create_directories(outside + "deeper");
@@ -665,6 +678,119 @@ TEST(HostUtils, AStartsCleanUpNeverEmptiesTheFolderASwappedLinkPointsTo)
     EXPECT_GT(swaps, 0u);
     EXPECT_EQ(kovatest::folderContents(outside), before);
     EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
+}
+
+// A chain of `depth` folders named "d" below the folder open as `fd`, made through descriptors
+// (its deeper paths are longer than any path can be); `file` is written at each depth named in
+// `files`. The descriptor of the deepest folder, or -1.
+int makeFolderChain(int fd, int depth, const std::map<int, std::string>& files)
+{
+    int at = ::dup(fd);
+    for (int level = 1; at >= 0 && level <= depth; ++level) {
+        const int next = ::mkdirat(at, "d", 0755) == 0 ? ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(at);
+        at = next;
+        if (const auto file = files.find(level); at >= 0 && file != files.end()) {
+            const int out = ::openat(at, file->second.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ::close(out);
+        }
+    }
+    return at;
+}
+
+// Whether the chain below the folder open as `fd` is `depth` deep and holds `file` at its bottom.
+bool chainEndsIn(int fd, int depth, const std::string& file)
+{
+    int at = ::dup(fd);
+    for (int level = 0; at >= 0 && level < depth; ++level) {
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    struct stat st;
+    const bool holds = at >= 0 && ::fstatat(at, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (at >= 0)
+        ::close(at);
+    return holds;
+}
+
+// Removes the chain "d" below the folder open as `fd` with everything in it, a piece of a
+// thousand folders at a time (its part below each piece moved up first), so that neither the
+// paths nor the open descriptors it takes grow with its depth.
+void removeFolderChain(int fd)
+{
+    for (bool more = true; more;) {
+        std::vector<int> levels{::dup(fd)};
+        while (levels.size() <= 1000) {
+            const int next = ::openat(levels.back(), "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0)
+                break;
+            levels.push_back(next);
+        }
+        more = levels.size() > 1000 && ::renameat(levels.back(), "d", fd, "rest") == 0;
+        for (size_t i = levels.size(); i-- > 1;) {
+            std::vector<std::string> names;
+            goxTemporaryFile::entries(levels[i], names);
+            for (const std::string& name : names)
+                ::unlinkat(levels[i], name.c_str(), 0);
+            ::close(levels[i]);
+            ::unlinkat(levels[i - 1], "d", AT_REMOVEDIR);
+        }
+        ::close(levels[0]);
+        if (more)
+            ::renameat(fd, "rest", fd, "d");
+    }
+}
+
+// Runs the start on a thread of a 2 MB stack, as a host may give it: the exit code of a process
+// that does so (0 when it returned and logged where its walk stopped once, 3 when it did not).
+void startOnASmallStack()
+{
+    const kovatest::CachedLog log;
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setstacksize(&attributes, 2 << 20);
+    pthread_t thread;
+    if (::pthread_create(&thread, &attributes, [](void*) -> void* { goxKOVAUtils::startup(); return nullptr; },
+                         nullptr) != 0)
+        std::_Exit(2);
+    ::pthread_join(thread, nullptr);
+    std::_Exit(log.count("deeper than a path can name") == 1 ? 0 : 3);
+}
+
+// A chain of folders in tmp deeper than any path can name is walked, without recursion, only as
+// deep as a path within the system's limit reaches, on a small stack; the files within that
+// depth are deleted, the folders the walk emptied are removed, the part below stays, and one line
+// says where the walk stopped.
+TEST(HostUtils, AStartWalksADeepFolderChainOnlyAsDeepAsAPathReaches)
+{
+    TempHome home;
+    kovatest::ProcessFolderChanges changes;
+    // In memory where the system has such a folder: a disk takes seconds to remove the chain.
+    char pattern[] = "/dev/shm/kovatestXXXXXX";
+    const char* inMemory = ::mkdtemp(pattern);
+    const std::string pf = inMemory ? std::string(inMemory) + "/" : home.path() + "/pf/";
+    setProcessFolder(pf);
+    const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    fs::create_directories(tmp + "emptied/a/b");
+    TempHome::write(tmp + "emptied/a/b/old.png", "old");
+    TempHome::write(tmp + "emptied/old.indd", "old");
+    const int tmpFd = ::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(tmpFd, 0);
+    const int depth = 19000;
+    const int bottom = makeFolderChain(tmpFd, depth, {{10, "shallow.txt"}, {depth, "bottom.txt"}});
+    EXPECT_GE(bottom, 0);
+    ::close(bottom);
+
+    EXPECT_EXIT(startOnASmallStack(), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fs::exists(tmp + "emptied"));
+    EXPECT_FALSE(chainEndsIn(tmpFd, 10, "shallow.txt"));
+    EXPECT_TRUE(chainEndsIn(tmpFd, depth, "bottom.txt"));
+    EXPECT_TRUE(goxKOVAAssetUtils::isWorkingFolder(fromUTF8(tmp)));
+    removeFolderChain(tmpFd);
+    ::close(tmpFd);
+    std::error_code ec;
+    fs::remove_all(pf, ec);
 }
 
 TEST(HostUtils, LogFilesAreListedByExactExtension)
