@@ -245,6 +245,9 @@ TEST_F(SampleRun, TwoRunnersOnOneProcessFolderEachKeepTheirPart)
 {
     fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
     ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=2"));
+    // Each start empties the shared tmp/: the logins wait until both runners have started, so that
+    // neither start empties what the other has already fetched into it.
+    ASSERT_TRUE(server->injectFault("authenticate", "kind=delay&ms=2000&times=2"));
     const std::string settings = work.file("settings.json");
     std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
     const auto paginate = [&] {

@@ -88,6 +88,18 @@ protected:
     kovatest::ProcessFolderChanges folderChanges;
 };
 
+// The log follows changes of the process folder while it stands, and is reset after it.
+struct LogFollowingTheProcessFolder {
+    LogFollowingTheProcessFolder() { goxLog::it()->addSubject(goxProcessFolderChange::it()); }
+    ~LogFollowingTheProcessFolder()
+    {
+        goxLog::it()->removeSubject(goxProcessFolderChange::it());
+        goxLog::it()->resetForTesting();
+    }
+    LogFollowingTheProcessFolder(const LogFollowingTheProcessFolder&) = delete;
+    LogFollowingTheProcessFolder& operator=(const LogFollowingTheProcessFolder&) = delete;
+};
+
 struct Notified : Observer {
     void update(Subject*) override { ++count; }
     int count = 0;
@@ -284,14 +296,7 @@ TEST_F(GlobalActions, LogOptionsTheReaderWillNotTakeAreRefusedInWords)
 TEST_F(GlobalActions, ALostLogLineIsAnsweredAndAlertedOncePerStretch)
 {
     goxLog* log = goxLog::it();
-    log->addSubject(goxProcessFolderChange::it());
-    struct Reset {
-        ~Reset()
-        {
-            goxLog::it()->removeSubject(goxProcessFolderChange::it());
-            goxLog::it()->resetForTesting();
-        }
-    } reset;
+    const LogFollowingTheProcessFolder following;
     log->initialise();
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
     struct rlimit unlimited;
@@ -362,14 +367,7 @@ TEST_F(GlobalActions, ALostLogLineIsAnsweredAndAlertedOncePerStretch)
 TEST_F(GlobalActions, LogOptionsSetTwiceWithinASecondKeepTheSecond)
 {
     goxLog* log = goxLog::it();
-    log->addSubject(goxProcessFolderChange::it());
-    struct Reset {
-        ~Reset()
-        {
-            goxLog::it()->removeSubject(goxProcessFolderChange::it());
-            goxLog::it()->resetForTesting();
-        }
-    } reset;
+    const LogFollowingTheProcessFolder following;
     log->initialise();
     const auto set = [](const std::string& level) {
         const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"job.log\" skipHeader=\"1\"/>"

@@ -605,18 +605,7 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
 
     // A call set up for a server on the port: "read N" with the size of the version read, else the
     // call's error message.
-    auto call = [](int port) {
-        AuthenticationWSSoapBinding proxy;
-        const goxUserDetail user(L"anna", "c2VjcmV0", L"127.0.0.1:" + std::to_wstring(port), L"", 0, L"", "");
-        goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
-        auth__UserDetail detail;
-        detail.userName = "anna";
-        detail.password = "c2VjcmV0";
-        auth__authenticateResponse response;
-        if (proxy.auth__authenticate(&detail, response) != SOAP_OK)
-            return goxInterfaceUtils::makeErrorMessage(proxy.soap);
-        return "read " + std::to_string(response._return ? response._return->version.size() : 0);
-    };
+    const auto call = configuredAuthenticate;
 
     const size_t kAfterLastChunk = std::strlen("\r\n0\r\n\r\n");
     auto fillerPastTheBound = [&](const Case& c) -> size_t {

@@ -10,6 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "AuthenticationWSSoapBinding.h"
+#include "goxInterfaceUtils.h"
+#include "goxUserDetail.h"
+
 LoopbackServer::LoopbackServer(std::string reply)
     : LoopbackServer(std::vector<std::string>{std::move(reply)}, 0, 0)
 {
@@ -113,4 +117,18 @@ void LoopbackServer::serve()
     }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
+}
+
+std::string configuredAuthenticate(int port)
+{
+    AuthenticationWSSoapBinding proxy;
+    const goxUserDetail user(L"anna", "c2VjcmV0", L"127.0.0.1:" + std::to_wstring(port), L"", 0, L"", "");
+    goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
+    auth__UserDetail detail;
+    detail.userName = "anna";
+    detail.password = "c2VjcmV0";
+    auth__authenticateResponse response;
+    if (proxy.auth__authenticate(&detail, response) != SOAP_OK)
+        return goxInterfaceUtils::makeErrorMessage(proxy.soap);
+    return "read " + std::to_string(response._return ? response._return->version.size() : 0);
 }

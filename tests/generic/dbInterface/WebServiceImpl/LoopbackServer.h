@@ -31,3 +31,8 @@ private:
     int fPort = 0;
     std::thread fThread;
 };
+
+// An authenticate call set up as the plug-in sets up its calls (configureSoap, so recording and
+// playback apply) for a server on the port: "read N" with the size of the version read, else the
+// call's error message.
+std::string configuredAuthenticate(int port);

@@ -50,16 +50,7 @@ std::string reply(size_t filler)
 // playback): "read N" with the size of the version read, else the call's error message.
 std::string call(int port = 1)
 {
-    AuthenticationWSSoapBinding proxy;
-    const goxUserDetail user(L"anna", "c2VjcmV0", L"127.0.0.1:" + std::to_wstring(port), L"", 0, L"", "");
-    goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
-    auth__UserDetail detail;
-    detail.userName = "anna";
-    detail.password = "c2VjcmV0";
-    auth__authenticateResponse response;
-    if (proxy.auth__authenticate(&detail, response) != SOAP_OK)
-        return goxInterfaceUtils::makeErrorMessage(proxy.soap);
-    return "read " + std::to_string(response._return ? response._return->version.size() : 0);
+    return configuredAuthenticate(port);
 }
 
 std::string numbered(uint32_t n)
