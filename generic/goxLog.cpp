@@ -168,9 +168,7 @@ void goxLog::resetForTesting()
     droppedMessages = 0;
     nextFileCheck = 0;
     recordedReply.reset();
-    closePlayBackFile();
-    playBackReplyStarted = false;
-    playBackRefusal.clear();
+    resetPlayBackReply();
     requestMasker = goxSecretMasker();
 }
 
@@ -864,6 +862,13 @@ void goxLog::closePlayBackFile()
     playBackFile = -1;
 }
 
+void goxLog::resetPlayBackReply()
+{
+    closePlayBackFile();
+    playBackReplyStarted = false;
+    playBackRefusal.clear();
+}
+
 void goxLog::startPlayBackReply()
 {
     if (playBackFile >= 0) {
@@ -871,11 +876,9 @@ void goxLog::startPlayBackReply()
         // reader): the rest of the file is not read, and the next reply starts at the next file.
         goxTraceFlow::method(GOX_SITE, "replay", "%llu bytes of %s are not read\n",
                              static_cast<unsigned long long>(playBackSize - playBackRead), playBackPath.c_str());
-        closePlayBackFile();
         advance(responseCounter);
     }
-    playBackReplyStarted = false;
-    playBackRefusal.clear();
+    resetPlayBackReply();
 }
 
 size_t goxLog::readStandAlone(char* buffer, size_t length, uint64_t limit)
@@ -1084,9 +1087,7 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     // are read from the playback folder once playback runs: the folder is found before.
     const std::string chosen = folder.empty() ? recordingFolder() : folder;
     endCommsExchange();
-    closePlayBackFile();
-    playBackReplyStarted = false;
-    playBackRefusal.clear();
+    resetPlayBackReply();
     playBackRunning = true;
     downloadCounter = 1;
     playBackFolder = chosen;
@@ -1098,9 +1099,7 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
 void goxLog::deActivatePlayBackPreferences()
 {
     playBackRunning = false;
-    closePlayBackFile();
-    playBackReplyStarted = false;
-    playBackRefusal.clear();
+    resetPlayBackReply();
 }
 
 void goxLog::convertDirectoryPathToUnixPath(std::string& path)

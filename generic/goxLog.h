@@ -277,6 +277,8 @@ protected:
     std::string playBackRefusal;
     // Closes the response file being played back.
     void closePlayBackFile();
+    // No reply file open, none begun, none refused.
+    void resetPlayBackReply();
     // Hides the secrets of the recorded request stream; a secret that blocks cut, however
     // long, stays hidden in every block.
     goxSecretMasker requestMasker;

@@ -57,10 +57,19 @@ bool MacFileSystemIterator::findNextFile(std::wstring& entry)
     return false;
 }
 
+bool MacFileSystemIterator::isUTF8Name(const std::string& name)
+{
+    for (const unsigned char c : name)
+        if (c >= 0x80) {
+            std::u32string decoded;
+            return goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) == goxKOVAStringUtils::conversionOK;
+        }
+    return true;
+}
+
 bool MacFileSystemIterator::isWalkedName(const std::string& name, const std::string& folder)
 {
-    std::u32string decoded;
-    if (goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) == goxKOVAStringUtils::conversionOK)
+    if (isUTF8Name(name))
         return true;
     std::string shown;
     for (unsigned char c : name) {

@@ -23,6 +23,8 @@ public:
     // Whether the name of an entry of `folder` (UTF-8) is UTF-8: one that is not has no wide form
     // that leads back to the file and is passed over by every walk, logged by its bytes.
     static bool isWalkedName(const std::string& name, const std::string& folder);
+    // Whether a name is UTF-8, saying nothing (plain ASCII names need no decoding).
+    static bool isUTF8Name(const std::string& name);
 
 private:
     void close();

@@ -61,17 +61,6 @@ std::string pathOf(const std::string& top, const std::vector<Level>& levels)
     return path;
 }
 
-// Whether a name is UTF-8 (most are plain ASCII, which needs no decoding).
-bool isUTF8Name(const std::string& name)
-{
-    for (const unsigned char c : name)
-        if (c >= 0x80) {
-            std::u32string decoded;
-            return goxKOVAStringUtils::convertUTF8toUTF32(name, decoded) == goxKOVAStringUtils::conversionOK;
-        }
-    return true;
-}
-
 bool isLevel(int fd, const Level& level)
 {
     struct stat st;
@@ -152,7 +141,8 @@ void deleteFilesIn(int top, const std::string& path)
         }
         Level& level = levels.back();
         const std::string name = level.names[level.next++];
-        if (!isUTF8Name(name)) {
+        // The folder's path is built only to name a name that is not UTF-8.
+        if (!MacFileSystemIterator::isUTF8Name(name)) {
             MacFileSystemIterator::isWalkedName(name, pathOf(path, levels));
             level.kept = true;
             continue;
