@@ -172,6 +172,13 @@ void goxLog::resetForTesting()
     requestMasker = goxSecretMasker();
 }
 
+void goxLog::clearCachedMessagesForTesting()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    cachedMessages.clear();
+    droppedMessages = 0;
+}
+
 void goxLog::update(Subject* subject)
 {
     if (subject != goxProcessFolderChange::it())

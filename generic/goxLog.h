@@ -129,6 +129,9 @@ public:
     static constexpr size_t kMaxCachedMessages = 10000;
     const std::list<CachedLogMessage>& getCachedMessages() const { return cachedMessages; }
     size_t getDroppedMessageCount() const { return droppedMessages; }
+    // Empties the queue and its count of dropped messages, so that a test that logs much can read
+    // what it logs next. For tests only.
+    void clearCachedMessagesForTesting();
 
     // The options file.
     void ensureConfig(bool force);

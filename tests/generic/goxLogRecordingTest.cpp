@@ -507,7 +507,7 @@ TEST_F(Recording, ARecordingNeverWritesThroughALinkUnderItsName)
         EXPECT_EQ(mode(name), 0600u);
         if (!c.fixedName)
             continue;
-        const int writes = kovatest::writeWhileSwappingLinks(name, outside, 1.0, [&] {
+        const int writes = kovatest::writeWhileSwappingLinks(name, outside, 200, [&] {
             c.write();
             return true;
         });

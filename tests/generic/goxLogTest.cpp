@@ -508,8 +508,9 @@ TEST_F(Log, TheOptionsFileIsNeitherReadNorWrittenThroughALink)
         EXPECT_EQ(log->getDynamicConfigSetting("stolen"), "") << c.name;
         EXPECT_FALSE(fs::is_symlink(options())) << c.name;
         EXPECT_NE(TempHome::read(options()).find("<goxLogOptions>"), std::string::npos) << c.name;
-        if (c.migrate)
+        if (c.migrate) {
             EXPECT_TRUE(log->isOn(goxLog::debug, "kept")) << c.name;
+        }
         fs::remove_all(home.processFolder() + "logs");
     }
 
@@ -792,9 +793,11 @@ TEST_F(Log, ALinkSwappedInAtALogFileInALoopIsNeverWrittenThrough)
             ++swaps;
         }
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    // A few thousand lines and a hundred swaps at least, however fast the two threads run; the
+    // minute is only a guard.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     long lines = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while ((lines < 4000 || swaps.load() <= 100) && std::chrono::steady_clock::now() < end) {
         log->log(goxLog::warning, "c", "", std::string("a line of the log"), true);
         log->log(goxLog::debug, "h", "", std::string("a line of the log"), true);
         if (++lines % 16 == 0)
@@ -802,7 +805,7 @@ TEST_F(Log, ALinkSwappedInAtALogFileInALoopIsNeverWrittenThrough)
     }
     stop = true;
     swapper.join();
-    EXPECT_GT(swaps.load(), 100);
+    EXPECT_GT(swaps.load(), 100) << "the swapping thread made too few swaps within the minute's guard";
     EXPECT_TRUE(TempHome::read(outside) == outsideText) << "the outside file changed";
 }
 

@@ -275,8 +275,9 @@ TEST(XMLElementRead, TheVisitingReaderSeesTheChildrenTheTreeReaderKeeps)
         EXPECT_EQ(visited, children) << text;
         EXPECT_EQ(visiting.toString(goxXMLElement::START_TAG), kept.toString(goxXMLElement::START_TAG)) << text;
         EXPECT_TRUE(visiting.getChildren().empty()) << text;
-        if (!visited.empty())
+        if (!visited.empty()) {
             EXPECT_EQ(rootWhenVisited, kept.toString(goxXMLElement::START_TAG)) << text;
+        }
     }
 }
 

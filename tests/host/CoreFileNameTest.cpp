@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "host/FileUtils.h"
 
 TEST(CoreFileName, ReadsTheNameAndTheExtensionAfterTheLastDot)
@@ -34,7 +36,7 @@ TEST(CoreFileName, ReadsTheNameAndTheExtensionAfterTheLastDot)
 // whose first part is no folder, stays as it is.
 TEST(FileUtils, TakesTheColonFormBelowAFolder)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kova-colon-form";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kova-colon-form-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "img");
     std::ofstream(folder / "a:b.png") << "x";

@@ -1,5 +1,6 @@
 // Stories, their runs and the text commands: done, refused (nothing changed) and undone.
 #include <filesystem>
+#include <unistd.h>
 
 #include "TextFixture.h"
 #include "host/TextIterator.h"
@@ -198,7 +199,9 @@ TEST_F(TextTest, StoriesAndStylesSurviveSaveAndReopen)
                                                      {{kTextAttrPointSizeBoss, 9.5}}, {{u"cColor", u"Red"}})),
               kSuccess);
     ASSERT_EQ(TextCommands::SetLocked(*db, story, true), kSuccess);
-    const std::string path = (std::filesystem::temp_directory_path() / "text-roundtrip.kdoc").string();
+    // A name of this process's own, so that two runs of the suite side by side do not meet.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("text-roundtrip-" + std::to_string(::getpid()) + ".kdoc")).string();
     std::string error;
     ASSERT_TRUE(Session::current().saveDocumentAs(*db, path, error)) << error;
     Database* copy = Session::current().openDocument(path, error, true);
@@ -206,6 +209,7 @@ TEST_F(TextTest, StoriesAndStylesSurviveSaveAndReopen)
     EXPECT_TRUE(copy->sameContent(*db));
     EXPECT_EQ(DocumentFile::toText(*copy), DocumentFile::toText(*db));
     Session::current().closeDocument(copy);
+    std::filesystem::remove(path);
 
     // A story whose runs do not cover its text is refused with the object named.
     std::string broken = DocumentFile::toText(*db);

@@ -61,19 +61,21 @@ private:
     std::thread fThread;
 };
 
-// Runs `write` again and again for `seconds` while links to `target` are swapped over `name`:
-// the number of writes (at least one). `write` answers false to stop early.
-inline int writeWhileSwappingLinks(const std::string& name, const std::string& target, double seconds,
-                                   const std::function<bool()>& write)
+// Runs `write` `rounds` times while links to `target` are swapped over `name`: the number of
+// writes made. The count, not the clock, bounds the loop, so that a fast machine does not run
+// it into what the caller then counts (the log's cache holds a bounded number of messages);
+// `seconds` is only a guard against a hung writer. `write` answers false to stop early.
+inline int writeWhileSwappingLinks(const std::string& name, const std::string& target, int rounds,
+                                   const std::function<bool()>& write, double seconds = 120.0)
 {
     LinkSwapper swapper(name, target);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int writes = 0;
-    do {
+    while (writes < rounds && std::chrono::steady_clock::now() < end) {
         ++writes;
         if (!write())
             break;
-    } while (std::chrono::steady_clock::now() < end);
+    }
     swapper.stop();
     return writes;
 }
@@ -159,16 +161,17 @@ private:
     std::thread fThread;
 };
 
-// Runs `write` again and again while the temporary folders in `folder` (or those whose names
-// start with `prefix`) are swapped for links to `target`, `writes` times or until `seconds`
-// passed: the number of swaps made meanwhile. `write` answers false to stop early.
+// Runs `write` `writes` times while the temporary folders in `folder` (or those whose names
+// start with `prefix`) are swapped for links to `target`, and goes on writing until at least one
+// folder was swapped, for at most `seconds` in all: the number of swaps made meanwhile (0 only
+// when the guard ran out, which the caller reports). `write` answers false to stop early.
 inline size_t writeWhileSwappingFolders(const std::string& folder, const std::string& target, int writes,
                                         double seconds, const std::function<bool()>& write,
                                         const std::string& prefix = ".part-")
 {
     FolderSwapper swapper(folder, target, prefix);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (int n = 0; n < writes && std::chrono::steady_clock::now() < end; ++n)
+    for (int n = 0; (n < writes || swapper.swaps() == 0) && std::chrono::steady_clock::now() < end; ++n)
         if (!write())
             break;
     return swapper.stop();

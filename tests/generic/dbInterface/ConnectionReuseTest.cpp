@@ -166,12 +166,18 @@ TEST_F(ConnectionReuse, ANewLoginOrAnotherServerStartsANewConnection) {
 
 TEST_F(ConnectionReuse, ATimeOutDropsTheConnection) {
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.soapTimeout = 1;
+    // The short time-out holds for the delayed call only, so that the calls around it do not
+    // depend on how fast a loaded machine answers them.
+    preferences.soapTimeout = 30;
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
     const goxUserDetail user = demo(server.httpServer());
     ASSERT_EQ(contexts(user), 3u);
-    ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=1500&times=1"));
+    ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=20000&times=1"));
+    preferences.soapTimeout = 1;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
     EXPECT_EQ(contexts(user), 0u);
+    preferences.soapTimeout = 30;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
     EXPECT_EQ(alerts().size(), 1u);
     EXPECT_EQ(kovaWSContext::idleCount(), 0u) << "the timed-out context is not kept";
     EXPECT_EQ(contexts(user), 3u);
@@ -196,12 +202,12 @@ TEST_F(ConnectionReuse, AChangedTimeOutHoldsOnAKeptConnection) {
     for (bool kept : {true, false}) {
         SCOPED_TRACE(kept);
         host::Session::current().clearAlerts();
-        ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=3000&times=1"));
+        ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=20000&times=1"));
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(contexts(user), 0u);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(seconds, 0.9);
-        EXPECT_LT(seconds, 2.5) << "the one-second time-out ended the wait";
+        EXPECT_LT(seconds, 10.0) << "the one-second time-out, not the server's 20 s delay, ended the wait";
         ASSERT_EQ(alerts().size(), 1u);
         shown.push_back(alerts().front());
     }

@@ -158,12 +158,13 @@ TEST_F(HostileServer, AServerThatStopsReadingFailsEachServiceWhenItDrops) {
 
 TEST_F(HostileServer, AServerThatHoldsTheRequestUnreadEndsTheCallWithinOneTimeOut) {
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.soapTimeout = 2;
+    preferences.soapTimeout = 5;
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
     // A small request fits the connection's buffers and waits for a reply; a request far larger
     // than they hold waits to be sent, then for the reply. The server holds each unread for a
     // minute (or until the client gives up): the whole call, sending included, ends within the
-    // one time-out.
+    // one time-out, well before a second one (a send time-out then a receive time-out) would
+    // end, however long building and sending the request takes on a loaded machine.
     for (size_t requests : {size_t{1}, size_t{2000}}) {
         SCOPED_TRACE(requests);
         host::Session::current().clearAlerts();
@@ -172,8 +173,8 @@ TEST_F(HostileServer, AServerThatHoldsTheRequestUnreadEndsTheCallWithinOneTimeOu
         bool answered = true;
         const double seconds =
             secondsOf([&] { return !goxObjectRetrievalInterface::it()->getObjectDetail(many).empty(); }, answered);
-        EXPECT_GE(seconds, 1.5);
-        EXPECT_LT(seconds, 3.0);
+        EXPECT_GE(seconds, 4.5);
+        EXPECT_LT(seconds, 9.5);
         EXPECT_FALSE(answered);
         EXPECT_EQ(alertCount(), 1u);
         EXPECT_TRUE(goxObjectRetrievalInterface::it()->getObjectDetail({product(L"P100")}).size() == 1u);

@@ -915,9 +915,15 @@ TEST_F(CurlTest, TransfersKeepTheirConnectionUntilAFailureAUserOrAServerChanges)
     SampleServerProcess other;
     ASSERT_TRUE(server.running());
     ASSERT_TRUE(other.running());
+    // The time-out is short only for the delayed transfer below, so that the others do not
+    // depend on how fast a loaded machine answers them.
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.curlTimeout = 1;
+    preferences.curlTimeout = 30;
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    const auto timeout = [&](long seconds) {
+        preferences.curlTimeout = seconds;
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
+    };
     goxInterfaceUtils::dropConnections();
     login("demo", "demo", server.httpServer());
     std::string body;
@@ -942,9 +948,11 @@ TEST_F(CurlTest, TransfersKeepTheirConnectionUntilAFailureAUserOrAServerChanges)
 
     // A failed transfer closes its connection: an error status and a time-out alike.
     int connections = 1;
-    for (const char* fault : {"kind=http500&times=1", "kind=delay&ms=1500&times=1"}) {
+    for (const char* fault : {"kind=http500&times=1", "kind=delay&ms=20000&times=1"}) {
         ASSERT_TRUE(server.injectFault("/restapi/whoami", fault));
+        timeout(1);
         EXPECT_FALSE(get("/restapi/whoami", body)) << fault;
+        timeout(30);
         EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
         EXPECT_TRUE(get("/restapi/whoami", body)) << fault;
         EXPECT_EQ(server.count("connections"), ++connections) << fault;

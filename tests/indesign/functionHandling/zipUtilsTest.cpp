@@ -156,8 +156,20 @@ TEST_F(ZipPackage, DocumentsAndFirstLevelFilesArePackedUnderTheirNames)
 
 TEST_F(ZipPackage, EveryEntryIsDatedByTheEpochInLocalTime)
 {
-    const char* oldZone = std::getenv("TZ");
-    const std::string saved = oldZone ? oldZone : "";
+    // The zone in force before comes back however the test ends, so that no later test runs
+    // in another.
+    struct ZoneBack {
+        const char* old = std::getenv("TZ");
+        const std::string saved = old ? old : "";
+        ~ZoneBack()
+        {
+            if (old)
+                ::setenv("TZ", saved.c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+        }
+    } zoneBack;
     for (const char* zone : {"UTC0", "EST5EDT"}) {
         SCOPED_TRACE(zone);
         ::setenv("TZ", zone, 1);
@@ -184,11 +196,6 @@ TEST_F(ZipPackage, EveryEntryIsDatedByTheEpochInLocalTime)
         fs::remove_all(package());
         fs::create_directories(package());
     }
-    if (oldZone)
-        ::setenv("TZ", saved.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST_F(ZipPackage, AFileThatCannotBeReadFailsAndKeepsTheDocument)
@@ -254,7 +261,7 @@ TEST_F(ZipPackage, TheArchiveNeverWritesThroughALinkUnderItsName)
     EXPECT_EQ(fs::hard_link_count(outside), 1u);
     EXPECT_EQ(readArchive(path).names, (std::vector<std::string>{"a.indd", "Links/b.png"}));
 
-    const int writes = kovatest::writeWhileSwappingLinks(name, outside, 3.0, [] {
+    const int writes = kovatest::writeWhileSwappingLinks(name, outside, 200, [] {
         std::string packed;
         return zipUtils::zipPackage(packed);
     });
@@ -289,7 +296,7 @@ TEST_F(ZipPackage, TheArchivesFolderSwappedForALinkLeavesTheFolderItPointsTo)
     TempHome::write(outside + "a.indd", "the user's document");
     TempHome::write(outside + "Links/c.png", "the user's image");
     const auto before = kovatest::folderContents(outside);
-    const size_t swaps = kovatest::writeWhileSwappingFolders(package(), outside, 500, 4.0, [&] {
+    const size_t swaps = kovatest::writeWhileSwappingFolders(package(), outside, 500, 60.0, [&] {
         std::string path;
         if (zipUtils::zipPackage(path))
             EXPECT_EQ(readArchive(path).names, (std::vector<std::string>{"a.indd", "Links/b.png"}));
@@ -322,7 +329,7 @@ TEST_F(ZipPackage, ASubFolderSwappedForALinkPacksNothingFromWhereItPoints)
     const auto before = kovatest::folderContents(outside);
     // Packs until a few hundred swaps were made (bounded in runs and time).
     kovatest::FolderSwapper swapper(package(), outside, "Links");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int run = 0; run < 3000 && swapper.swaps() < 300 && std::chrono::steady_clock::now() < end; ++run) {
         std::string path;
         if (!zipUtils::zipPackage(path))

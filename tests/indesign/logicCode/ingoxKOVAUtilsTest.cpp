@@ -530,7 +530,7 @@ TEST(AssetUtils, AWriterFolderSwappedForALinkLeavesTheFolderItPointsTo)
         const std::string file = tmp + "export.pdf";
         std::string last;
         int n = 0;
-        const size_t swaps = kovatest::writeWhileSwappingFolders(tmp, outside, 2000, 4.0, [&] {
+        const size_t swaps = kovatest::writeWhileSwappingFolders(tmp, outside, 2000, 60.0, [&] {
             const std::string text = "export " + std::to_string(++n);
             // The writer leaves a file of its own beside the one it hands back.
             const int error = goxKOVAAssetUtils::replaceFileBy(
@@ -667,7 +667,7 @@ TEST(HostUtils, AStartsCleanUpNeverEmptiesTheFolderASwappedLinkPointsTo)
     const auto before = kovatest::folderContents(outside);
     // Starts until a few hundred swaps were made (bounded in starts and time).
     kovatest::FolderSwapper swapper(tmp, outside, "sub");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int start = 0; start < 20000 && swapper.swaps() < 300 && std::chrono::steady_clock::now() < end; ++start) {
         goxKOVAUtils::startup();
         if (kovatest::folderContents(outside) != before)

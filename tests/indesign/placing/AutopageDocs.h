@@ -263,12 +263,12 @@ inline std::string keptStamp(std::time_t at)
 }
 
 // Dangling links at every name "<stem>-<stamp>.indd" in the folder that a file kept within the
-// next minute would take first.
+// next ten minutes would take first (a generous span, so that a slow run still meets them).
 inline std::vector<std::filesystem::path> plantDanglingLinks(const std::filesystem::path& folder, const std::string& stem)
 {
     std::vector<std::filesystem::path> links;
     const std::time_t now = std::time(nullptr);
-    for (std::time_t at = now - 1; at < now + 60; ++at) {
+    for (std::time_t at = now - 1; at < now + 600; ++at) {
         links.push_back(folder / (stem + "-" + keptStamp(at) + ".indd"));
         std::filesystem::create_symlink(folder / "absent", links.back());
     }

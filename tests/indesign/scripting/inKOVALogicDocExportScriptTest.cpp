@@ -308,7 +308,7 @@ TEST_F(DocExports, TheExportNeverWritesThroughALinkInTheTemporaryFolder)
 
     // Links swapped over the name while the host writes: none is written through.
     TempHome::write(victim, "the user's");
-    const int writes = kovatest::writeWhileSwappingLinks(exportFile, victim, 3.0, [&] {
+    const int writes = kovatest::writeWhileSwappingLinks(exportFile, victim, 200, [&] {
         return decoded(call("d.exportToPDF('');").text).rfind("%PDF-1.4", 0) == 0;
     });
     EXPECT_GT(writes, 1);
@@ -346,11 +346,11 @@ TEST_F(DocExports, TheExportsFolderSwappedForALinkLeavesTheFolderItPointsTo)
                           Case{"folio", folioPath().substr(0, folioPath().rfind('/') + 1),
                                "d.xmlAction('<createFolio contextID=\"1\" workspaceID=\"Main\" articleName=\"Cameras\"/>');"}}) {
         SCOPED_TRACE(c.name);
-        const size_t swaps = kovatest::writeWhileSwappingFolders(c.folder, outside, 150, 4.0, [&] {
+        const size_t swaps = kovatest::writeWhileSwappingFolders(c.folder, outside, 150, 60.0, [&] {
             call(c.script);
             return true;
         });
-        EXPECT_GT(swaps, 0u);
+        EXPECT_GT(swaps, 0u) << "no folder was swapped for a link within the 60 s guard";
         EXPECT_EQ(kovatest::folderContents(outside), before);
     }
 }

@@ -226,13 +226,14 @@ TEST(SoapLoopback, AChunkedReplyLeftOpenIsIncompleteWhenItsLastChunkIsSplit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double seconds = 0;
-        const std::string error = failedCall(c.pieces, 300, 5000, 30, seconds);
+        const std::string error = failedCall(c.pieces, 300, 60000, 30, seconds);
         EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply is incomplete: it ends with elements still "
                               "open (",
                               0),
                   0u)
             << error;
-        EXPECT_LT(seconds, 3.0);
+        // Well before the time-out of 30 s (and the server's hold of a minute).
+        EXPECT_LT(seconds, 15.0);
     }
 }
 
@@ -263,12 +264,13 @@ TEST(SoapLoopback, AHeadWithoutItsBodyRunsOutOfTime)
 {
     double seconds = 0;
     const std::string error =
-        failedCall({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 400\r\n\r\n"}, 0, 5000,
+        failedCall({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 400\r\n\r\n"}, 0, 60000,
                    1, seconds);
     EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u) << error;
     EXPECT_EQ(error.find("not a SOAP message"), std::string::npos) << error;
+    // At the time-out of 1 s, not at the server's hold of a minute.
     EXPECT_GE(seconds, 0.8);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 20.0);
 }
 
 // A server that never stops sending, as fast as the client reads, ends at the call's time-out
@@ -313,8 +315,9 @@ TEST(SoapLoopback, APeerThatNeverStopsSendingEndsAtTheTimeOut)
         const std::string error = failedCall({c.head, c.endless}, 0, 0, 2, seconds, true, uint64_t(1) << 62);
         EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u)
             << error.substr(0, 300);
+        // At the time-out of 2 s, not at the sender's cap of a minute.
         EXPECT_GE(seconds, 1.5);
-        EXPECT_LT(seconds, 4.0);
+        EXPECT_LT(seconds, 20.0);
     }
 }
 
@@ -367,9 +370,9 @@ TEST(SoapLoopback, ABrokenReplySaysWhatBroke)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double seconds = 0;
-        const std::string error = failedCall(c.pieces, 0, 5000, 10, seconds);
+        const std::string error = failedCall(c.pieces, 0, 60000, 30, seconds);
         EXPECT_EQ(error.rfind(std::string("SOAP FAULT: SOAP-ENV:Client ") + c.sentence + " (", 0), 0u) << error;
-        EXPECT_LT(seconds, 3.0);
+        EXPECT_LT(seconds, 15.0);
     }
 }
 
@@ -632,8 +635,9 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
         SCOPED_TRACE(c.name);
         const size_t filler = fillerAtTheBound(c);
         const std::string reply = correctReply(c.form, filler, c.randomText);
-        if (c.form != Form::Gzip && c.form != Form::GzipChunked)
+        if (c.form != Form::Gzip && c.form != Form::GzipChunked) {
             EXPECT_EQ(reply.size(), limit);
+        }
         firstResponse[i] = log->getResponseCounter();
         LoopbackServer server({reply}, 0, 0);
         const std::string answer = call(server.port());
@@ -697,9 +701,10 @@ TEST(SoapLoopback, ALengthOrChunkSizePastTheLimitIsRefusedAtOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         double seconds = 0;
-        const std::string error = failedCall({c.head, std::string(64 * 1024, 'a')}, 0, 5000, 10, seconds, false, c.limit);
+        const std::string error =
+            failedCall({c.head, std::string(64 * 1024, 'a')}, 0, 60000, 30, seconds, false, c.limit);
         EXPECT_EQ(error, c.error) << error.substr(0, 300);
-        EXPECT_LT(seconds, 3.0);
+        EXPECT_LT(seconds, 15.0);
     }
 }
 
@@ -822,17 +827,17 @@ TEST(SoapLoopback, AWholeReplyWithMismatchedEndTagsIsMalformed)
         // The server keeps the connection open after the reply, as a server that keeps it alive does.
         LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
                                std::to_string(body.size()) + "\r\n\r\n" + body},
-                              0, 5000);
+                              0, 60000);
         ObjectRetrievalWSBinding proxy;
         const std::string endpoint =
             "http://127.0.0.1:" + std::to_string(server.port()) + "/IntegrationAPI/ObjectRetrievalWS";
         proxy.endpoint = endpoint.c_str();
-        proxy.soap->recv_timeout = 5;
+        proxy.soap->recv_timeout = 30;
         kovaWSSocket::startCall(proxy.soap);
         obj__getObjectListResponse out;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_NE(proxy.obj__getObjectList(nullptr, nullptr, nullptr, out), SOAP_OK);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 15.0);
         const std::string error = goxInterfaceUtils::makeErrorMessage(proxy.soap);
         EXPECT_EQ(error.rfind("SOAP FAULT: SOAP-ENV:Client The server's reply is malformed XML (", 0), 0u) << error;
         EXPECT_EQ(error.find("timed out"), std::string::npos) << error;

@@ -94,7 +94,7 @@ void LoopbackServer::serve()
     if (fEndless && !fPieces.empty()) {
         const std::string& piece = fPieces.back();
         // A client that neither reads nor closes stops the sending after a while.
-        const timeval stalled{3, 0};
+        const timeval stalled{30, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof stalled);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool open = true;
