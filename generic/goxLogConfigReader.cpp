@@ -97,19 +97,51 @@ bool goxLogConfigReader::isLogOptions(const std::string& content)
 std::string goxLogConfigReader::whyNotOptions(const std::string& content)
 {
     const std::string text = joinedText(content);
-    size_t end;
-    return rootEnd(text, end);
+    size_t begin, end;
+    return rootEnd(text, begin, end);
 }
 
-std::string goxLogConfigReader::rootEnd(const std::string& text, size_t& end)
+std::string goxLogConfigReader::optionsRoot(const std::string& content)
+{
+    const std::string text = joinedText(content);
+    size_t begin, end;
+    if (!rootEnd(text, begin, end).empty())
+        return {};
+    return text.substr(begin, end - begin);
+}
+
+std::string goxLogConfigReader::rootEnd(const std::string& text, size_t& begin, size_t& end)
 {
     static const std::string root = "<goxLogOptions";
+    static const std::string open = "<!--", close = "-->";
+    // An XML declaration (as an XML editor writes one) and comments before the root, with white
+    // space after each, are passed over, as those after it are. The file itself still begins
+    // with one of them or the root: text indented before it is not options.
+    begin = 0;
+    for (;;) {
+        size_t after = std::string::npos;
+        if (text.compare(begin, 5, "<?xml") == 0 && begin + 5 < text.size() &&
+            (text[begin + 5] == '?' || std::isspace(static_cast<unsigned char>(text[begin + 5])))) {
+            after = text.find("?>", begin + 5);
+            if (after != std::string::npos)
+                after += 2;
+        } else if (text.compare(begin, open.size(), open) == 0) {
+            after = text.find(close, begin + open.size());
+            if (after != std::string::npos)
+                after += close.size();
+        }
+        if (after == std::string::npos)
+            break;
+        begin = after;
+        while (begin < text.size() && std::isspace(static_cast<unsigned char>(text[begin])))
+            ++begin;
+    }
     end = text.size();
-    if (text.compare(0, root.size(), root) != 0 || (text.size() > root.size() && text[root.size()] != '>' &&
-                                                    text[root.size()] != '/' && !std::isspace(static_cast<unsigned char>(text[root.size()]))))
+    if (text.compare(begin, root.size(), root) != 0 ||
+        (text.size() > begin + root.size() && text[begin + root.size()] != '>' && text[begin + root.size()] != '/' &&
+         !std::isspace(static_cast<unsigned char>(text[begin + root.size()]))))
         return "they do not begin with the element goxLogOptions";
     // Comments and white space after the root (a hand edit's note) are passed over, from the end.
-    static const std::string open = "<!--", close = "-->";
     for (;;) {
         while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
             --end;
@@ -124,7 +156,7 @@ std::string goxLogConfigReader::rootEnd(const std::string& text, size_t& end)
     if (end >= endTag.size() && text.compare(end - endTag.size(), endTag.size(), endTag) == 0)
         return {};
     // A root without content: one tag closing itself.
-    if (end >= 2 && text.compare(end - 2, 2, "/>") == 0 && text.find('<', 1) >= end)
+    if (end >= begin + 2 && text.compare(end - 2, 2, "/>") == 0 && text.find('<', begin + 1) >= end)
         return {};
     return "they do not end with its closing element (only comments and white space may follow it)";
 }
@@ -142,8 +174,8 @@ void goxLogConfigReader::passOver(goxLog& log, const std::string& warning)
 void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content, bool confineTargets)
 {
     const std::string text = joinedText(content);
-    size_t end;
-    if (!rootEnd(text, end).empty()) {
+    size_t begin, end;
+    if (!rootEnd(text, begin, end).empty()) {
         passOver(log, "The log options file " + log.configPath +
                           " cannot be read as log options: it is left as it is and the default options are used");
         return;
@@ -151,7 +183,7 @@ void goxLogConfigReader::readConfigText(goxLog& log, const std::string& content,
     log.optionsStandIn = false;
     log.targetStandsIn = false;
     goxXMLElement root;
-    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text.substr(0, end)));
+    root.parseHierarchy(goxKOVAStringUtils::fromUTF8(text.substr(begin, end - begin)));
     goxLogConfigReader reader(log, confineTargets);
     reader.startElement(root.getElementName(), root);
     // With every target it names passed over, or none named at all, the log would write nowhere,

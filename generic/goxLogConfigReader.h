@@ -22,14 +22,20 @@ public:
     // Reads options from their text, as readConfig does from the file.
     static void readConfigText(goxLog& log, const std::string& content, bool confineTargets = true);
     // Whether the text (the file's bytes) reads as log options: UTF-8, an optional byte order
-    // mark, then the root element "goxLogOptions" at the start of its line, closed at the end,
-    // where only comments and white space may follow it. Anything else (UTF-16, a root indented,
+    // mark, an optional XML declaration and comments, then the root element "goxLogOptions" at the
+    // start of its line, closed at the end, where only comments and white space may follow it. Anything else (UTF-16, a root indented,
     // one without its closing element, other text) would be taken as options naming nothing, and
     // saved over the user's.
     static bool isLogOptions(const std::string& content);
     // Why the text does not read as log options, in words ("they do not begin with the element
     // goxLogOptions"); empty when it does.
     static std::string whyNotOptions(const std::string& content);
+    // The root element of the options as the reader reads it: the lines joined, what precedes and
+    // follows the root passed over; empty when the text does not read as log options.
+    static std::string optionsRoot(const std::string& content);
+    // The lines of the text joined as the reader joins them: without their breaks, blank lines
+    // and a leading byte order mark passed over.
+    static std::string joinedText(const std::string& content);
 
     goxLogConfigReader(goxLog& log, bool confineTargets = true) : fLog(log), fConfine(confineTargets) {}
     // Applies one element and, recursively, its children.
@@ -50,12 +56,10 @@ private:
     // Passes the whole file over: the default options are used, without rules, and the file is
     // never written over; the warning says why.
     static void passOver(goxLog& log, const std::string& warning);
-    // The text the tree reader reads: the lines joined without their breaks, blank ones and a
-    // leading byte order mark passed over.
-    static std::string joinedText(const std::string& content);
-    // whyNotOptions of the joined text; when it reads as options, `end` is where the root element
-    // ends (what follows it is comments and white space).
-    static std::string rootEnd(const std::string& text, size_t& end);
+    // whyNotOptions of the joined text; when it reads as options, the root element runs from
+    // `begin` (what precedes it is an XML declaration, comments and white space) to `end` (what
+    // follows it is comments and white space).
+    static std::string rootEnd(const std::string& text, size_t& begin, size_t& end);
 
     goxLog& fLog;
     bool fConfine;

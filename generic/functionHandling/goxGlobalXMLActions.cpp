@@ -160,7 +160,8 @@ int confineLogTargets(goxXMLElement& element, const std::string& logs, bool& rew
         if (!given.empty()) {
             std::string resolved, why;
             if (const int error = goxLogFile::confine(given, logs, resolved, why)) {
-                goxLogMessage::error(GOX_SITE, "setLogConfig: the log file %s %s\n", given.c_str(), why.c_str());
+                reason = L"the log file " + wideFromUTF8(given) + L" " + wideFromUTF8(why);
+                goxLogMessage::error(GOX_SITE, "setLogConfig: %ls\n", reason.c_str());
                 return error;
             }
             if (resolved != given) {
@@ -508,22 +509,25 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     const std::string why = goxLogConfigReader::whyNotOptions(sent);
     if (!why.empty())
         return errorAnswer(EINVAL) + L": the log options are not taken: " + wideFromUTF8(why);
-    // Options sent by an action write their logs inside the process folder's "logs" only. A byte
-    // order mark, which the reader passes over, would hide the options from the check.
+    // Options sent by an action write their logs inside the process folder's "logs" only. The
+    // check reads the options as the log will read them: their lines joined, a byte order mark,
+    // an XML declaration and comments around the root passed over.
     if (sent.compare(0, 3, "\xEF\xBB\xBF") == 0)
         sent.erase(0, 3);
     goxXMLElement options;
-    options.parseHierarchy(wideFromUTF8(sent));
+    options.parseHierarchy(wideFromUTF8(goxLogConfigReader::optionsRoot(sent)));
     bool rewritten = false;
     std::wstring reason;
     if (const int error = confineLogTargets(options, narrow(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kLogsFolder)), rewritten, reason))
         return errorAnswer(error) + (reason.empty() ? L"" : L": " + reason);
     if (rewritten)
         sent = narrow(options.toString(goxXMLElement::HIERARCHY));
+    // A line break after every tag, unless one follows it already: options sent a tag a line
+    // are written without an empty line between two.
     std::string text;
-    for (char c : sent) {
-        text += c;
-        if (c == '>')
+    for (size_t i = 0; i < sent.size(); ++i) {
+        text += sent[i];
+        if (sent[i] == '>' && (i + 1 == sent.size() || (sent[i + 1] != '\n' && sent[i + 1] != '\r')))
             text += '\n';
     }
     if (text.size() > goxKOVAAssetUtils::kMaxSettingsFileSize)
@@ -531,7 +535,8 @@ std::wstring goxXMLActionHandler::xmlAction_setLogConfig(const goxXMLElement& el
     // Written as a new file beside the options file and moved over it: a failed write leaves the
     // options as they were, and nothing planted beside or in place of the file is written through.
     if (const int error = goxKOVAAssetUtils::replaceFile(narrow(logOptionsFile()), text.data(), text.size()))
-        return errorAnswer(error);
+        return errorAnswer(error) + L": the log options file " + logOptionsFile() + L" could not be written: " +
+               wideFromUTF8(std::strerror(error));
     goxProcessFolderChange::it()->notify();
     return L"OK";
 }
@@ -551,21 +556,10 @@ std::wstring goxXMLActionHandler::xmlAction_getLogConfig()
                    std::to_wstring(goxKOVAAssetUtils::kMaxSettingsFileSize >> 20) + L" MB";
         return errorAnswer(error);
     }
-    // Lines are joined without their breaks, up to the first empty line.
-    std::string joined;
-    bool atLineStart = true;
-    for (const char c : content) {
-        if (c == '\n') {
-            if (atLineStart)
-                break;
-            atLineStart = true;
-            continue;
-        }
-        if (c == '\r')
-            continue;
-        atLineStart = false;
-        joined += c;
-    }
+    // The lines joined as the log joins them when it reads the file (blank ones passed over, the
+    // lines after them kept), so that the answer sent back is taken as the same options.
+    std::string joined = goxLogConfigReader::joinedText(content);
+    std::erase(joined, '\r');
     return wideFromUTF8(goxBase64Utils::encode(reinterpret_cast<const unsigned char*>(joined.data()), joined.size()));
 }
 

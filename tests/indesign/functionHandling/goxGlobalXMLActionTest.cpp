@@ -216,15 +216,16 @@ TEST_F(GlobalActions, LogOptionsAreReplacedAndReadBack)
     EXPECT_EQ(TempHome::read(file), "<goxLogOptions>\n<goxLogRule category=\"a\" level=\"info\"/>\n</goxLogOptions>\n");
     EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64(options));
 
-    // Lines after an empty one are not returned.
+    // Lines are joined as the log joins them when it reads the file: those after an empty one too.
     TempHome::write(file, "<a>\n<b/>\n\n<c/>\n");
-    EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64("<a><b/>"));
+    EXPECT_EQ(utf8(perform("<getLogConfig/>")), base64("<a><b/><c/>"));
 
     // Options that cannot be written whole (files may grow to 8 bytes only): an error, the
     // options as they were, no temporary left, nobody notified.
     const std::wstring answer =
         performWithFileSizeLimit("<setLogConfig logFileSettings=\"" + base64("<goxLogOptions/>") + "\"/>", 8);
-    EXPECT_EQ(answer, L"Error #" + std::to_wstring(EFBIG));
+    EXPECT_EQ(utf8(answer), "Error #" + std::to_string(EFBIG) + ": the log options file " + file +
+                                " could not be written: " + std::strerror(EFBIG));
     EXPECT_EQ(TempHome::read(file), "<a>\n<b/>\n\n<c/>\n");
     EXPECT_EQ(notified.count, 1);
     for (const auto& entry : fs::directory_iterator(folder(goxKOVAAssetUtils::kProcessFolder)))
@@ -288,6 +289,78 @@ TEST_F(GlobalActions, LogOptionsTheReaderWillNotTakeAreRefusedInWords)
     EXPECT_NE(TempHome::read(file).find("<goxLogRule category=\"job\" level=\"debug\" target=\"t\" />"), std::string::npos)
         << TempHome::read(file);
     EXPECT_TRUE(goxLogConfigReader::isLogOptions(TempHome::read(file))) << TempHome::read(file);
+}
+
+// What getLogConfig answers, setLogConfig takes back and the start reads as the same options:
+// options an XML editor saved with a declaration and a comment before the root, options sent a
+// tag a line (with line feeds or carriage returns and line feeds) or holding a blank line, and
+// the file the plug-in writes itself. A tag a line is written without an empty line between two.
+TEST_F(GlobalActions, LogOptionsHandedOutAreTakenBack)
+{
+    goxLog* log = goxLog::it();
+    const LogFollowingTheProcessFolder following;
+    const std::string file = folder(goxKOVAAssetUtils::kProcessFolder) + "inKOVALogOptions.xml";
+    const auto set = [](const std::string& options) {
+        return utf8(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"));
+    };
+    const auto get = [] {
+        const std::string answer = utf8(perform("<getLogConfig/>"));
+        const std::vector<unsigned char> bytes = goxBase64Utils::decode(answer);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // The options the start reads from the file: the rule for "job" in force.
+    const auto startReads = [&] {
+        log->resetForTesting();
+        log->initialise();
+        return log->isOn(goxLog::debug, "job") && !log->isOn(goxLog::debug, "other");
+    };
+    const std::string target = "<goxLogFile targetName=\"t\" file=\"job.log\" skipHeader=\"1\"/>";
+    const std::string rule = "<goxLogRule category=\"job\" level=\"debug\" target=\"t\"/>";
+    const std::string other = "<goxLogRule category=\"*\" level=\"error\" target=\"t\"/>";
+    const std::string kept = "category=\"job\" level=\"debug\"";
+    const struct {
+        const char* name;
+        std::string stored;
+    } cases[] = {
+        {"an XML declaration and a comment", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- the job's options -->\n"
+                                             "<goxLogOptions>\n  " + target + "\n  " + rule + "\n  " + other +
+                                                 "\n</goxLogOptions>\n"},
+        {"a tag a line", "<goxLogOptions>\n" + target + "\n" + rule + "\n" + other + "\n</goxLogOptions>\n"},
+        {"a tag a line, CRLF", "<goxLogOptions>\r\n" + target + "\r\n" + rule + "\r\n" + other + "\r\n</goxLogOptions>\r\n"},
+        {"a blank line inside", "<goxLogOptions>\n" + target + "\n\n" + rule + "\n" + other + "\n</goxLogOptions>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool sent : {false, true}) {
+            SCOPED_TRACE(sent ? "sent by setLogConfig" : "stored as the file");
+            if (sent) {
+                TempHome::write(file, "<goxLogOptions/>\n");
+                ASSERT_EQ(set(c.stored), "OK");
+                EXPECT_EQ(TempHome::read(file).find("\n\n"), std::string::npos) << TempHome::read(file);
+            } else {
+                TempHome::write(file, c.stored);
+            }
+            EXPECT_TRUE(startReads());
+            // Read back (with the categories met meanwhile added) and sent again as read.
+            const std::string answer = get();
+            EXPECT_NE(answer.find(kept), std::string::npos) << answer;
+            ASSERT_EQ(set(answer), "OK");
+            EXPECT_TRUE(startReads());
+            EXPECT_NE(get().find(kept), std::string::npos);
+        }
+    }
+
+    // The file the plug-in writes itself, with a category it met added.
+    ASSERT_TRUE(startReads());
+    log->log(goxLog::warning, "met", "", std::string("a line"), true);
+    log->saveAddedRules();
+    const std::string own = TempHome::read(file);
+    ASSERT_NE(own.find("category=\"met\""), std::string::npos) << own;
+    const std::string answer = get();
+    ASSERT_EQ(set(answer), "OK");
+    EXPECT_TRUE(startReads());
+    EXPECT_TRUE(log->isOn(goxLog::warning, "met"));
+    EXPECT_NE(get().find("category=\"met\""), std::string::npos);
 }
 
 // A script's line that the log cannot write (its only file made read-only, its folder gone, the
@@ -374,13 +447,18 @@ TEST_F(GlobalActions, LogOptionsSetTwiceWithinASecondKeepTheSecond)
                                     "<goxLogRule category=\"job\" level=\"" + level + "\" target=\"t\"/></goxLogOptions>";
         return perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>");
     };
-    // Both changes fall within one second of the clock.
-    const auto second = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now());
-    std::this_thread::sleep_until(second + std::chrono::milliseconds(20));
-    EXPECT_EQ(set("error"), L"OK");
-    log->log(goxLog::warning, "met", "", std::string("a line"), true);
-    EXPECT_EQ(set("debug"), L"OK");
-    ASSERT_LT(std::chrono::system_clock::now(), second + std::chrono::seconds(1)) << "the changes took longer than a second";
+    // Both changes fall within one second of the clock: on a loaded machine a pair that ran past
+    // its second is tried again, a few times at most.
+    bool withinASecond = false;
+    for (int attempt = 0; attempt < 5 && !withinASecond; ++attempt) {
+        const auto second = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now());
+        std::this_thread::sleep_until(second + std::chrono::milliseconds(20));
+        EXPECT_EQ(set("error"), L"OK");
+        log->log(goxLog::warning, "met", "", std::string("a line"), true);
+        EXPECT_EQ(set("debug"), L"OK");
+        withinASecond = std::chrono::system_clock::now() < second + std::chrono::seconds(1);
+    }
+    ASSERT_TRUE(withinASecond) << "the two changes took longer than a second in each of 5 attempts";
 
     EXPECT_TRUE(log->isOn(goxLog::debug, "job"));
     log->saveAddedRules();
@@ -412,9 +490,8 @@ TEST_F(GlobalActions, LogTargetsSentByTheActionStayInTheLogsFolder)
     TempHome::write(optionsFile, "<goxLogOptions/>\n");
     for (const std::string& file : {outside, std::string("../user.txt"), logs + "../user.txt", logs + "link.log",
                                     std::string("/tmp/x.txt"), logs.substr(0, logs.size() - 1)}) {
-        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options(file)) + "\"/>"),
-                  L"Error #" + std::to_wstring(EACCES))
-            << file;
+        const std::string answer = utf8(perform("<setLogConfig logFileSettings=\"" + base64(options(file)) + "\"/>"));
+        EXPECT_EQ(answer.rfind("Error #" + std::to_string(EACCES) + ": the log file " + file + " ", 0), 0u) << answer;
         EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
     }
     EXPECT_EQ(TempHome::read(outside), userText);
@@ -430,8 +507,9 @@ TEST_F(GlobalActions, LogTargetsSentByTheActionStayInTheLogsFolder)
 }
 
 // A log file name is checked as the options file will read it back: its lines are joined
-// without their breaks, so "..<LF>" would become "..". A name with a control character is
-// refused; the user's file outside the process folder keeps every byte.
+// without their breaks, so "..<LF>" is read as "..", and refused as outside the logs folder. A
+// name with a control character is refused; each refusal says why, and the user's file outside
+// the process folder keeps every byte.
 TEST_F(GlobalActions, LogTargetsWithControlCharactersAreRefused)
 {
     const std::string logs = folder(goxKOVAAssetUtils::kLogsFolder);
@@ -441,12 +519,22 @@ TEST_F(GlobalActions, LogTargetsWithControlCharactersAreRefused)
     TempHome::write(victim, userText);
     TempHome::write(optionsFile, "<goxLogOptions/>\n");
     const std::string up = "..\n/..\n/..\n/user.txt";
-    for (const std::string& file : {up, logs + up, std::string("a\tb.log"), std::string("a\rb.log"), std::string("a\x7f.log")}) {
-        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + file +
+    const std::string outside = "Error #" + std::to_string(EACCES) + ": the log file ";
+    const std::string control = "Error #" + std::to_string(EINVAL) + ": the log file ";
+    const struct {
+        std::string file, answer;
+    } cases[] = {
+        {up, outside + "../../../user.txt lies outside the logs folder"},
+        {logs + up, outside + logs + "../../../user.txt lies outside the logs folder"},
+        {"a\tb.log", control + "a\tb.log holds a control character"},
+        {"a\rb.log", control + "a\rb.log holds a control character"},
+        {"a\x7f.log", control + "a\x7f.log holds a control character"},
+    };
+    for (const auto& c : cases) {
+        const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + c.file +
                                     "\" cycle=\"1\" history=\"0\"/></goxLogOptions>";
-        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"Error #" + std::to_wstring(EINVAL))
-            << file;
-        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
+        EXPECT_EQ(utf8(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>")), c.answer) << c.file;
+        EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << c.file;
     }
     EXPECT_EQ(TempHome::read(victim), userText);
 }
@@ -687,10 +775,11 @@ TEST_F(GlobalActions, ALinkSwappedInForTmpOrThePackageFolderNeverLeadsTheCleanUp
         {folder(goxKOVAAssetUtils::kProcessFolder), "tmp"}, {tmp, "package"}};
     for (const auto& [parent, name] : swapped) {
         kovatest::FolderSwapper swapper(parent, outside, name);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+        // Sixty rounds, and on until a folder was swapped at least once; the minute is a guard.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int calls = 0;
         bool kept = true;
-        while (kept && calls < 60 && std::chrono::steady_clock::now() < end) {
+        while (kept && (calls < 60 || swapper.swaps() == 0) && std::chrono::steady_clock::now() < end) {
             ++calls;
             put("4.indd");
             goxKOVAUtils::startup();
@@ -701,7 +790,7 @@ TEST_F(GlobalActions, ALinkSwappedInForTmpOrThePackageFolderNeverLeadsTheCleanUp
             kept = kovatest::folderContents(outside) == before;
         }
         const size_t swaps = swapper.stop();
-        EXPECT_GT(swaps, 0u) << name;
+        EXPECT_GT(swaps, 0u) << name << " was never swapped within the minute's guard";
         EXPECT_TRUE(kovatest::folderContents(outside) == before) << name << " swapped, after " << calls << " rounds";
     }
     // The folders are the plug-in's own again, and work as before.
@@ -887,8 +976,9 @@ TEST_F(GlobalActions, NoActionReadsOrWritesThroughALinkInTheProcessFolder)
             for (const std::string& request : server->requests())
                 EXPECT_EQ(request.find("the user's"), std::string::npos) << c.link;
             std::string uploaded;
-            if (server->uploadedFile(answer, uploaded))
+            if (server->uploadedFile(answer, uploaded)) {
                 EXPECT_NE(uploaded, userText) << c.link << (dangling ? " dangling" : "");
+            }
             fs::remove(c.link);
         }
     }
