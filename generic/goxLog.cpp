@@ -1017,6 +1017,9 @@ size_t goxLog::readStandAlone(char* buffer, size_t length)
             playBackPastEnd = true;
             playBackRefusal = "The recorded reply " + playBackPath + " cannot be played back: it ends before its reply is complete";
         }
+        // A file handed over whole is closed at once: a call whose reply ends there keeps nothing open.
+        if (playBackRead == playBackSize)
+            closePlayBackFile();
         if (n > 0 || !playBackRefusal.empty())
             return n;
     }
