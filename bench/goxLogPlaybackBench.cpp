@@ -146,12 +146,9 @@ double handOverNew(const Recording& r, std::vector<char>& buffer, size_t& bytes)
     log->setResponseCounter(1);
     const auto start = Clock::now();
     bytes = 0;
-    while (log->getResponseCounter() == 1) {
-        const size_t n = log->readStandAlone(buffer.data(), kPiece);
-        if (n == 0)
-            break;
+    log->startPlayBackReply();
+    while (const size_t n = log->readStandAlone(buffer.data(), kPiece))
         bytes += n;
-    }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     log->deActivatePlayBackPreferences();
     return seconds;

@@ -168,7 +168,12 @@ void goxLog::resetForTesting()
     droppedMessages = 0;
     nextFileCheck = 0;
     recordedReply.reset();
+    recordingMarked = false;
+    recordedReplyNumber = 0;
     resetPlayBackReply();
+    playBackMarked = false;
+    previousCallKnown = false;
+    playBackUnpaired.clear();
     requestMasker = goxSecretMasker();
 }
 
@@ -195,6 +200,9 @@ void goxLog::update(Subject* subject)
     categoryCache.clear();
     configTime = 0;
     configIdentity = FileIdentity();
+    // The recording folder is the new process folder's, which is marked when it is first written.
+    endCommsExchange();
+    recordingMarked = false;
     initialise();
 }
 
@@ -773,13 +781,10 @@ size_t readSome(int fd, char* buffer, size_t length)
     return done;
 }
 
-// The most a recorded file other than a reply (parameters, preferences, connection details:
-// each a few lines) is read to.
-constexpr uint64_t kMaxRecordedTextFile = uint64_t(goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT) << 20;
-
-// The whole of a recorded file, read as readStandAlone reads a reply (a regular file, no link
-// followed, no wait, bounded). False, with the reason, when there is none or it is refused.
-bool readWholeFile(const std::string& path, std::string& content, std::string* why = nullptr)
+// The whole of a recorded file of at most `bound` bytes, read as readStandAlone reads a reply (a
+// regular file, no link followed, no wait). False, with the reason, when there is none (the
+// reason empty) or it is refused.
+bool readWholeFile(const std::string& path, std::string& content, uint64_t bound, std::string* why = nullptr)
 {
     struct stat st;
     std::string reason;
@@ -790,10 +795,12 @@ bool readWholeFile(const std::string& path, std::string& content, std::string* w
             *why = missing ? std::string() : reason;
         return false;
     }
-    if (static_cast<uint64_t>(st.st_size) > kMaxRecordedTextFile) {
+    if (static_cast<uint64_t>(st.st_size) > bound) {
         ::close(fd);
         if (why)
-            *why = "it is larger than " + std::to_string(kMaxRecordedTextFile >> 20) + " MB";
+            *why = "it is larger than " +
+                   (bound >= (uint64_t(1) << 20) ? std::to_string(bound >> 20) + " MB" : std::to_string(bound >> 10) + " KB") +
+                   ", more than such a file holds";
         return false;
     }
     content.resize(static_cast<size_t>(st.st_size));
@@ -811,7 +818,27 @@ void unableToFind(const std::string& path, const std::string& reason = std::stri
         goxShowAlert::method(GOX_SITE, "Unable to read file " + path + ": " + reason + "\n", goxLog::error);
 }
 
+// The most of a call's recorded error, or of its recorded end, that is read.
+constexpr uint64_t kMaxRecordedNote = uint64_t(64) << 10;
+
+// What a recorded end of the input says.
+const char kEndClosed[] = "closed\n";
+const char kEndTimedOut[] = "timed out\n";
+
 } // namespace
+
+void goxLog::markRecordingForm()
+{
+    if (recordingMarked)
+        return;
+    recordingMarked = true;
+    const std::string text = std::string(RECORDING_FORM_LINE) +
+                             "\nEach call has one record under the next response number: NNNNN_Response.txt holds its "
+                             "reply as it arrived, NNNNN_End.txt beside it says that the input ended before the reply "
+                             "(closed, or timed out), and NNNNN_Failed.txt alone holds the error of a call that got no "
+                             "reply.\n";
+    writeRecordingFile(recordingFolder() + RECORDING_FORM_FILE, text.data(), text.size());
+}
 
 void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction)
 {
@@ -832,26 +859,54 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
         writeRecordingFile(path, block.data(), block.size());
         return;
     }
-    // The blocks of one reply go into one file, written as they come (a large reply takes no
-    // memory) and moved into place when the reply is complete.
-    if (length > 0) {
-        if (!recordedReply) {
-            const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
-            advance(responseCounter);
-            goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
-            recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
-            recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
-        }
-        recordedReply->write(data, length);
+    if (length == 0) {
+        logCommsInputEnd(false);
         return;
     }
-    // The end of the input ends the reply; the runtime's read of it is recorded as an empty file,
-    // which a playback answers with the same end.
+    // The blocks of one reply go into one file, written as they come (a large reply takes no
+    // memory) and moved into place when the reply is complete.
+    if (!recordedReply) {
+        markRecordingForm();
+        const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+        recordedReplyNumber = responseCounter;
+        advance(responseCounter);
+        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+        recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
+        recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+    }
+    recordedReply->write(data, length);
+}
+
+void goxLog::logCommsInputEnd(bool timedOut)
+{
+    if (!initialised)
+        return;
+    // A call that got nothing has an empty reply, which its end follows.
+    if (!recordedReply) {
+        markRecordingForm();
+        const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+        recordedReplyNumber = responseCounter;
+        advance(responseCounter);
+        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+        writeRecordingFile(path, nullptr, 0);
+    } else {
+        endCommsExchange();
+    }
+    const std::string end = recordingFolder() + numberedName(recordedReplyNumber, "_End.txt");
+    const char* text = timedOut ? kEndTimedOut : kEndClosed;
+    writeRecordingFile(end, text, std::strlen(text));
+}
+
+void goxLog::logCommsFailure(const std::string& error)
+{
+    if (!initialised)
+        return;
     endCommsExchange();
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+    markRecordingForm();
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Failed.txt");
     advance(responseCounter);
     goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
-    writeRecordingFile(path, nullptr, 0);
+    writeRecordingFile(path, error.data(), error.size());
 }
 
 void goxLog::endCommsExchange()
@@ -873,79 +928,154 @@ void goxLog::resetPlayBackReply()
 {
     closePlayBackFile();
     playBackReplyStarted = false;
+    playBackPastEnd = false;
+    playBackInputEnded = false;
+    playBackEndTimedOut = false;
     playBackRefusal.clear();
+}
+
+void goxLog::setResponseCounter(uint32_t n)
+{
+    responseCounter = n;
+    resetPlayBackReply();
+    previousCallKnown = false;
+    playBackUnpaired.clear();
 }
 
 void goxLog::startPlayBackReply()
 {
-    if (playBackFile >= 0) {
-        // A reply cut off before its file's end (at its announced length, or refused by its
-        // reader): the rest of the file is not read, and the next reply starts at the next file.
+    // A request of several blocks starts one call: only the first block ends the call before.
+    if (!playBackReplyStarted)
+        return;
+    if (playBackFile >= 0)
         goxTraceFlow::method(GOX_SITE, "replay", "%llu bytes of %s are not read\n",
                              static_cast<unsigned long long>(playBackSize - playBackRead), playBackPath.c_str());
-        advance(responseCounter);
-    }
+    previousCallKnown = true;
+    previousCallComplete = !playBackPastEnd && playBackRefusal.empty();
     resetPlayBackReply();
 }
 
-size_t goxLog::readStandAlone(char* buffer, size_t length, uint64_t limit)
+size_t goxLog::readStandAlone(char* buffer, size_t length)
 {
-    // A reply ended before its end stays ended until the next one starts.
-    if (!buffer || !playBackRefusal.empty())
+    // A reply ended before its end, or at its recorded end, stays ended until the next call.
+    if (!buffer || !playBackRefusal.empty() || playBackInputEnded)
         return 0;
-    if (playBackFile < 0) {
+    if (!playBackReplyStarted) {
+        playBackReplyStarted = true;
+        if (!playBackUnpaired.empty()) {
+            playBackRefusal = playBackUnpaired;
+            return 0;
+        }
         const std::string path = playBackFolder + numberedName(responseCounter, "_Response.txt");
         goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
+        playBackCall = responseCounter;
+        playBackPath = path;
+        advance(responseCounter);
         struct stat st;
         std::string reason;
         bool missing = false;
         const int fd = openRecordedFile(path, st, reason, missing);
-        if (fd >= 0 && static_cast<uint64_t>(st.st_size) > limit)
-            reason = "it is larger than the limit of " + std::to_string(limit >> 20) + " MB set by the preference \"" +
-                     goxKOVAStringUtils::toUTF8(goxKOVAAppDataHolder::REPLY_SIZE_LIMIT) + "\"";
-        if (fd >= 0 && reason.empty() && playBackReplyStarted && st.st_size > 0) {
-            // The reply read on past the file recorded for it: the next file continues it only when
-            // the reply was recorded a block a file. One that starts with a status line is the
-            // next reply's, and the file before it ends before its reply does.
-            char start[5] = {};
-            if (::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
-                std::memcmp(start, "HTTP/", sizeof start) == 0) {
-                ::close(fd);
-                playBackRefusal = "The recorded reply " + playBackPath +
-                                  " cannot be played back: it ends before its reply is complete (the next file, " +
-                                  path + ", starts another reply)";
+        if (fd < 0) {
+            if (!missing) {
+                playBackRefusal = "The recorded reply " + path + " cannot be played back: " + reason;
                 return 0;
             }
-        }
-        if (fd < 0 || !reason.empty()) {
-            if (fd >= 0)
-                ::close(fd);
-            // A missing file ends the reply, as the end of the input ended it when it was recorded
-            // (a reply recorded a block a file ends so); a reply that has none is named.
-            advance(responseCounter);
-            if (missing && !playBackReplyStarted)
-                reason = "there is no such file";
-            if (!missing || !playBackReplyStarted)
-                playBackRefusal = "The recorded reply " + path + " cannot be played back: " + reason;
+            // No reply: the call may have failed when it was recorded, as its error says.
+            const std::string failed = playBackFolder + numberedName(playBackCall, "_Failed.txt");
+            std::string error, why;
+            if (readWholeFile(failed, error, kMaxRecordedNote, &why)) {
+                // The error as the call answered it live, without the fault code it had then.
+                static const std::string fault = "SOAP FAULT: ";
+                if (error.compare(0, fault.size(), fault) == 0) {
+                    const size_t space = error.find(' ', fault.size());
+                    error.erase(0, space == std::string::npos ? error.size() : space + 1);
+                }
+                playBackRefusal = "The call recorded in " + failed + " failed when it was recorded: " + error;
+            } else if (!why.empty()) {
+                playBackRefusal = "The recorded call " + failed + " cannot be played back: " + why;
+            } else {
+                playBackRefusal = "The recorded reply " + path + " cannot be played back: there is no such file";
+            }
             return 0;
         }
-        playBackReplyStarted = true;
+        if (!playBackMarked && st.st_size == 0 && previousCallKnown && previousCallComplete) {
+            // Earlier builds ended a complete reply with an empty file; a call that got nothing
+            // left one too. Which this is, nothing in the recording tells.
+            ::close(fd);
+            playBackUnpaired = "The recorded reply " + path +
+                               " cannot be paired with its call: it is empty and follows a complete reply, so it may "
+                               "end that reply (as recordings of earlier builds do) or be a call that got no answer";
+            playBackRefusal = playBackUnpaired;
+            return 0;
+        }
         playBackFile = fd;
-        playBackPath = path;
         playBackSize = static_cast<uint64_t>(st.st_size);
         playBackRead = 0;
     }
-    // Never more than the caller's buffer holds, nor past the size the file had when it was
-    // opened: the rest waits for the next read, and the counter moves on only when the file has
-    // been handed over whole (or a read of it ends early).
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(length, playBackSize - playBackRead));
-    const size_t n = readSome(playBackFile, buffer, want);
-    playBackRead += n;
-    if (n < want || playBackRead == playBackSize) {
-        closePlayBackFile();
-        advance(responseCounter);
+    if (playBackFile >= 0 && playBackRead < playBackSize) {
+        // Never more than the caller's buffer holds, nor past the size the file had when it was
+        // opened: the rest waits for the next read.
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(length, playBackSize - playBackRead));
+        const size_t n = readSome(playBackFile, buffer, want);
+        playBackRead += n;
+        if (n < want) {
+            // The file shrank while it was read: what it held is handed over, then the reply ends.
+            closePlayBackFile();
+            playBackPastEnd = true;
+            playBackRefusal = "The recorded reply " + playBackPath + " cannot be played back: it ends before its reply is complete";
+        }
+        // A file handed over whole is closed at once: a call whose reply ends there keeps nothing open.
+        if (playBackRead == playBackSize)
+            closePlayBackFile();
+        if (n > 0 || !playBackRefusal.empty())
+            return n;
     }
-    return n;
+    return readPastRecordedEnd();
+}
+
+size_t goxLog::readPastRecordedEnd()
+{
+    closePlayBackFile();
+    playBackPastEnd = true;
+    const std::string cut = "The recorded reply " + playBackPath + " cannot be played back: it ends before its reply is complete";
+    if (playBackMarked) {
+        // The reply goes on past its file only where the input ended there when it was recorded.
+        const std::string endPath = playBackFolder + numberedName(playBackCall, "_End.txt");
+        std::string end, why;
+        if (readWholeFile(endPath, end, kMaxRecordedNote, &why)) {
+            playBackInputEnded = true;
+            playBackEndTimedOut = end == kEndTimedOut;
+        } else if (!why.empty()) {
+            playBackRefusal = "The recorded end " + endPath + " cannot be played back: " + why;
+        } else {
+            playBackRefusal = cut;
+        }
+        return 0;
+    }
+    // A recording of an earlier build: the input's end was recorded as the next file, empty.
+    const std::string next = playBackFolder + numberedName(responseCounter, "_Response.txt");
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(next, st, reason, missing);
+    if (fd >= 0)
+        ::close(fd);
+    if (missing) {
+        playBackRefusal = cut;
+    } else if (fd < 0) {
+        playBackRefusal = "The recorded reply " + next + " cannot be played back: " + reason;
+    } else if (st.st_size == 0) {
+        advance(responseCounter);
+        playBackInputEnded = true;
+    } else {
+        // A reply recorded a block a file goes on in the next file; a reply cut short is
+        // followed by the next call's. Which this is, nothing in the recording tells.
+        playBackUnpaired = "The recorded reply " + playBackPath +
+                           " cannot be paired with its call: it ends before its reply is complete, and the next file, " +
+                           next + ", may go on with it (as recordings of a block a file do) or be the next call's reply";
+        playBackRefusal = playBackUnpaired;
+    }
+    return 0;
 }
 
 void goxLog::logActionInstruction(int32_t action)
@@ -986,11 +1116,18 @@ void goxLog::logActionParameters(const std::wstring& text)
     writeRecordingFile(path, utf8.data(), utf8.size());
 }
 
-void goxLog::readActionParameters(const std::string& name, std::string& text)
+bool goxLog::readActionParameters(const std::string& name, std::string& text)
 {
-    std::string content;
-    if (readWholeFile(playBackFolder + name, content))
+    const std::string path = playBackFolder + name;
+    std::string content, why;
+    if (readWholeFile(path, content, kMaxRecordedParameters, &why)) {
         text += content;
+        return true;
+    }
+    if (why.empty())
+        return true;
+    unableToFind(path, why);
+    return false;
 }
 
 bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t number)
@@ -1042,7 +1179,7 @@ void goxLog::readPreferences(std::wstring& text)
 {
     const std::string path = playBackFolder + "Preferences.txt";
     std::string content, reason;
-    if (!readWholeFile(path, content, &reason)) {
+    if (!readWholeFile(path, content, kMaxRecordedPreferences, &reason)) {
         unableToFind(path, reason);
         return;
     }
@@ -1064,9 +1201,13 @@ void goxLog::logConnectionDetails(const std::wstring& server, const std::wstring
 
 void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password)
 {
-    std::string content;
-    if (!readWholeFile(playBackFolder + numberedName(responseCounter, "_Connect.txt"), content))
+    const std::string path = playBackFolder + numberedName(responseCounter, "_Connect.txt");
+    std::string content, why;
+    if (!readWholeFile(path, content, kMaxRecordedConnection, &why)) {
+        if (!why.empty())
+            unableToFind(path, why);
         return;
+    }
     // One value per line, as written, so values with spaces come back whole.
     std::vector<std::string> lines;
     size_t start = 0;
@@ -1101,12 +1242,22 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     convertDirectoryPathToUnixPath(playBackFolder);
     if (!playBackFolder.empty() && playBackFolder.back() != '/')
         playBackFolder += '/';
+    // The recording's form, from its mark: its first line.
+    std::string mark;
+    const std::string line = RECORDING_FORM_LINE;
+    playBackMarked = readWholeFile(playBackFolder + RECORDING_FORM_FILE, mark, kMaxRecordedNote) &&
+                     mark.compare(0, line.size(), line) == 0 && (mark.size() == line.size() || mark[line.size()] == '\n');
+    previousCallKnown = false;
+    playBackUnpaired.clear();
 }
 
 void goxLog::deActivatePlayBackPreferences()
 {
     playBackRunning = false;
     resetPlayBackReply();
+    playBackMarked = false;
+    previousCallKnown = false;
+    playBackUnpaired.clear();
 }
 
 void goxLog::convertDirectoryPathToUnixPath(std::string& path)

@@ -166,35 +166,68 @@ public:
     void expireConfigCheck() { nextFileCheck = 0; }
 
     // Recording and playback of server exchanges.
+    //
+    // A recording made by this build says so in its folder (RECORDING_FORM_FILE): each call has
+    // one record under the next response number, so a playback pairs call N with record N alone.
+    // The record is N_Response.txt, the reply's bytes as they arrived; with N_End.txt beside it
+    // when the input ended before the reply did (the server closed the connection or the call
+    // ran out of time: the file says which), or N_Failed.txt alone when the call got no reply at
+    // all (its connection or its request failed), holding the call's error. Recordings of earlier
+    // builds carry no such mark; they are paired only where their files leave no doubt.
+    //
     // Records one block: the blocks of a reply, up to the end of its exchange, into one file.
+    // An empty response block is the end of the input (logCommsInputEnd(false)).
     void logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction);
+    // The input of the reply being recorded ended (the server closed it, or the call ran out of
+    // time) before the reply did; a call that got nothing records an empty reply so ended.
+    void logCommsInputEnd(bool timedOut);
+    // The call failed before any reply came (its connection or its request): its record is the
+    // call's error, so that its playback fails alike and the next call reads its own reply.
+    void logCommsFailure(const std::string& error);
     // The exchange is over (its SOAP context is released): the reply recorded is complete and
     // its file moved into place. Nothing happens when no reply is being recorded.
     void endCommsExchange();
-    // Plays back the next bytes of the reply being read, at most `length`, from its recorded
+    // Plays back the next bytes of the current call's reply, at most `length`, from its recorded
     // file, which is read a block at a time as the caller asks. Only a regular file is played
-    // back (not followed through a link, never waited on), and only one of at most `limit`
-    // bytes; a file refused so ends the reply, and getPlayBackRefusal says why. A reply is read
-    // from its own file, and from the files after it only while they continue it (replies
-    // recorded one block a file): a file that starts another reply is left to the next one.
-    size_t readStandAlone(char* buffer, size_t length,
-                          uint64_t limit = uint64_t(goxKOVAAppDataHolder::DEFAULT_REPLY_SIZE_LIMIT) << 20);
-    // A request went out during a playback: what is read next is the next recorded reply. What
+    // back (not followed through a link, never waited on); how much of it makes the reply, and
+    // whether it passes the reply bound, the caller's reading of the reply decides, as it does
+    // live. A record that cannot be played back, or ends before its reply, ends the reply, and
+    // getPlayBackRefusal says why. A call never reads another call's record: where a recording
+    // of an earlier build cannot be paired call by call, the call fails naming the file, and so
+    // does every later call until the next action sets the response number.
+    size_t readStandAlone(char* buffer, size_t length);
+    // A request went out during a playback: what is read next is the next call's record. What
     // is left of the file being read belongs to no reply and is not read.
     void startPlayBackReply();
     // Why the reply being played back ended before its end, in words that name its file: the
-    // file cannot be played back, or it ends before its reply does. Empty while it is read as
-    // recorded.
+    // file cannot be played back, it ends before its reply does, or the call failed when it was
+    // recorded. Empty while it is read as recorded.
     const std::string& getPlayBackRefusal() const { return playBackRefusal; }
+    // The reply being played back reached its recorded end, and the input ended then by running
+    // out of time (not by the server closing it).
+    bool playBackInputTimedOut() const { return playBackInputEnded && playBackEndTimedOut; }
+    // The file that marks a recording made in the form above, and its first line.
+    static constexpr const char* RECORDING_FORM_FILE = "Recording.txt";
+    static constexpr const char* RECORDING_FORM_LINE = "KOVA recording: one record a call";
     void logActionInstruction(int32_t action);
     void readActionInstruction(const std::string& name, int32_t& action);
     void logActionParameters(const std::wstring& text);
-    void readActionParameters(const std::string& name, std::string& text);
+    // Appends the parameters file to the text. False when the file is there but cannot be
+    // taken (not a regular file, a link, larger than kMaxRecordedParameters): an alert names it
+    // and why. A missing file adds nothing and says nothing.
+    bool readActionParameters(const std::string& name, std::string& text);
     bool logCurrentDocument(const goxDocumentHelper* document, uint32_t number);
     void logPreferences(const std::wstring& text, const std::wstring& folder);
     void readPreferences(std::wstring& text);
     void logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password);
+    // A connection file that is there but cannot be taken is named in an alert with why; the
+    // outputs stay as they were then, as for a missing file.
     void readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password);
+    // The most each of the few-line recorded files is read to; a larger one is refused with an
+    // alert naming it.
+    static constexpr uint64_t kMaxRecordedConnection = uint64_t(64) << 10;
+    static constexpr uint64_t kMaxRecordedPreferences = uint64_t(1) << 20;
+    static constexpr uint64_t kMaxRecordedParameters = uint64_t(4) << 20;
     void activatePlayBackPreferences(const std::string& folder);
     void deActivatePlayBackPreferences();
     bool isPlayBackRunning() const { return playBackRunning; }
@@ -215,7 +248,9 @@ public:
 
     uint32_t getRequestCounter() const { return requestCounter; }
     uint32_t getResponseCounter() const { return responseCounter; }
-    void setResponseCounter(uint32_t n) { responseCounter = n; }
+    // Also starts the pairing of calls with records afresh (an action of a playback starts at
+    // its own number).
+    void setResponseCounter(uint32_t n);
     const std::string& getPlayBackFolder() const { return playBackFolder; }
     bool isRecordDocumentPending() const { return recordDocumentPending; }
     void setRecordDocumentPending(bool on) { recordDocumentPending = on; }
@@ -270,14 +305,36 @@ protected:
     // Before this time (seconds) the options file is not looked at again.
     time_t nextFileCheck = 0;
     // The response file being played back: its descriptor (-1 when none), path, size when it was
-    // opened and the bytes handed over so far. Whether the current reply has read from a file,
-    // and why it was ended before its end (then nothing more of it is read).
+    // opened and the bytes handed over so far; the number of the current call's record. Whether
+    // the current call has begun to read its record, whether it asked past the record's end, and
+    // why it was ended before its end (then nothing more of it is read). Whether the input ended
+    // as recorded, and by a time-out.
     int playBackFile = -1;
     std::string playBackPath;
     uint64_t playBackSize = 0;
     uint64_t playBackRead = 0;
+    uint32_t playBackCall = 0;
     bool playBackReplyStarted = false;
+    bool playBackPastEnd = false;
+    bool playBackInputEnded = false;
+    bool playBackEndTimedOut = false;
     std::string playBackRefusal;
+    // Whether the playback folder is marked as a recording of one record a call. For recordings
+    // of earlier builds: whether the call before this one read its reply without asking past its
+    // file (it was complete there), and why the calls from some file on cannot be paired.
+    bool playBackMarked = false;
+    bool previousCallKnown = false;
+    bool previousCallComplete = false;
+    std::string playBackUnpaired;
+    // Whether this process marked the recording folder as a recording of one record a call.
+    bool recordingMarked = false;
+    // The number of the reply being recorded.
+    uint32_t recordedReplyNumber = 0;
+    // Writes the recording form's mark once a process (and after a change of process folder).
+    void markRecordingForm();
+    // Plays back past the end of the current call's file: the recorded end of the input, the
+    // next file of an earlier build's recording that ends it, or a refusal.
+    size_t readPastRecordedEnd();
     // Closes the response file being played back.
     void closePlayBackFile();
     // No reply file open, none begun, none refused.

@@ -41,14 +41,23 @@ namespace {
 int (*sSend)(struct soap*, const char*, size_t) = nullptr;
 
 int recordSend(struct soap* soap, const char* data, size_t length) {
-    goxLog::it()->logCommsMessage(data, length, goxLog::REQUEST);
-    return sSend(soap, data, length);
+    goxLog* log = goxLog::it();
+    log->logCommsMessage(data, length, goxLog::REQUEST);
+    const int result = sSend(soap, data, length);
+    // A request that could not be sent gets no reply: the call's record is its error.
+    if (result != SOAP_OK)
+        log->logCommsFailure(goxInterfaceUtils::makeErrorMessage(soap));
+    return result;
 }
 
 // A reply is recorded as it arrives, beneath the hooks that follow it to its end and bound it:
-// a reply they refuse is recorded with what came, and its playback is refused alike.
-void recordReceived(struct soap*, const char* data, size_t length) {
-    goxLog::it()->logCommsMessage(data, length, goxLog::RESPONSE);
+// a reply they refuse is recorded with what came, and its playback is refused alike. The end of
+// the input is recorded with how it ended.
+void recordReceived(struct soap* soap, const char* data, size_t length) {
+    if (length > 0)
+        goxLog::it()->logCommsMessage(data, length, goxLog::RESPONSE);
+    else
+        goxLog::it()->logCommsInputEnd(kovaWSSocket::timedOut(soap));
 }
 
 // Nothing goes out; the request starts the next recorded reply.
@@ -57,12 +66,15 @@ int replaySend(struct soap*, const char*, size_t) {
     return SOAP_OK;
 }
 
-// A recorded file that cannot be played back ends the reply, and the call fails naming it.
+// A recorded file that cannot be played back ends the reply, and the call fails naming it; a
+// reply whose input ran out of time when it was recorded ends so again.
 size_t readRecorded(struct soap* soap, char* buffer, size_t length) {
     goxLog* log = goxLog::it();
-    const size_t n = log->readStandAlone(buffer, length, kovaWSReplyEnd::limit(soap));
+    const size_t n = log->readStandAlone(buffer, length);
     if (n == 0 && !log->getPlayBackRefusal().empty())
         kovaWSReplyEnd::refuseReply(soap, log->getPlayBackRefusal());
+    else if (n == 0 && log->playBackInputTimedOut())
+        kovaWSReplyEnd::inputTimedOut(soap);
     return n;
 }
 
@@ -169,7 +181,19 @@ struct SetUpState {
     ConnectionDetails plainDetails;
     // The CA file the TLS context was loaded from; the runtime keeps a pointer to it.
     std::string caFile;
+    // The connection a recorded call opens through (recordOpen).
+    SOAP_SOCKET (*recordedOpen)(struct soap*, const char*, const char*, int) = nullptr;
 };
+
+// A recorded call whose connection cannot be made gets no reply: its record is its error.
+SOAP_SOCKET recordOpen(struct soap* soap, const char* endpoint, const char* host, int port) {
+    const SetUpState* state = static_cast<SetUpState*>(soap_lookup_plugin(soap, SETUP_PLUGIN_ID));
+    const SOAP_SOCKET socket = state && state->recordedOpen ? state->recordedOpen(soap, endpoint, host, port)
+                                                            : SOAP_INVALID_SOCKET;
+    if (!soap_valid_socket(socket))
+        goxLog::it()->logCommsFailure(goxInterfaceUtils::makeErrorMessage(soap));
+    return socket;
+}
 
 int copySetUpState(struct soap*, struct soap_plugin* dst, struct soap_plugin* src) {
     dst->data = new (std::nothrow) SetUpState(*static_cast<SetUpState*>(src->data));
@@ -383,6 +407,11 @@ void goxInterfaceUtils::configureSoap(const char*& endpoint, const goxUserDetail
     } else if (state && secured && mode == CommsMode::Send) {
         // Only plain calls keep their context: recording and playback start on a fresh one.
         kovaWSContext::allowReuse(soap);
+    } else if (state && mode == CommsMode::Record && soap->fopen) {
+        // A call refused here (no valid server) is refused alike when it is played back, and
+        // reads no record; one that goes out leaves its record, a connection that fails too.
+        state->recordedOpen = soap->fopen;
+        soap->fopen = recordOpen;
     }
 
     goxPerformance::Item* item = nullptr;

@@ -58,8 +58,11 @@ std::vector<std::wstring> goxRunAction::readPlanLines(const std::string& text)
 
 void goxRunAction::runCreateDocFromPlan(const std::string& parametersFileName)
 {
+    // Parameters that cannot be taken (an alert named them) replay nothing: a plan made of
+    // empty IDs would only ask the server for nothing.
     std::string text;
-    goxLog::it()->readActionParameters(parametersFileName, text);
+    if (!goxLog::it()->readActionParameters(parametersFileName, text))
+        return;
     const std::vector<std::wstring> lines = readPlanLines(text);
     const goxContextID context(lines[0]);
     const goxWorkspaceID workspace(lines[1]);
@@ -73,13 +76,16 @@ void goxRunAction::runPlace(const std::string& parametersFileName, std::unique_p
 {
     goxLog* log = goxLog::it();
     const std::string path = log->getPlayBackFolder() + numberedName(log->getResponseCounter(), "_Document.indd");
+    // Parameters that cannot be taken (an alert named them) replay nothing: a place of empty
+    // data would only fail under causes that are not its own.
+    std::string text;
+    if (!log->readActionParameters(parametersFileName, text))
+        return;
     // Every service drops its caches, as after a login, so that the place asks for everything the
     // recording holds.
     if (goxDBInterface* connection = goxDBInterface::it())
         connection->notify();
 
-    std::string text;
-    log->readActionParameters(parametersFileName, text);
     goxPlaceData placeData(goxKOVAStringUtils::fromUTF8(text));
     // Places are recorded with a version; one without has no version to look up.
     if (!placeData.versionObjectIDs.empty())

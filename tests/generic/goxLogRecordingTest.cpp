@@ -49,14 +49,15 @@ protected:
         log->initialise();
     }
     std::string comms() const { return home.processFolder() + "comms/"; }
-    // The names in the recording folder but its working-folder mark and the preferences (which
-    // every read of them records), sorted: the numbered recordings and whatever a writer left.
+    // The names in the recording folder but its working-folder mark, the mark of its form and the
+    // preferences (which every read of them records), sorted: the numbered recordings and whatever a writer left.
     std::vector<std::string> recordingFolderNames() const
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(comms())) {
             const std::string name = entry.path().filename().string();
-            if (name != goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker) && name != "Preferences.txt")
+            if (name != goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker) && name != "Preferences.txt" &&
+                name != goxLog::RECORDING_FORM_FILE)
                 names.push_back(name);
         }
         std::sort(names.begin(), names.end());
@@ -107,7 +108,7 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_FALSE(fs::exists(comms() + "00003_Response.txt")) << "written once the reply is complete";
     log->endCommsExchange();
     EXPECT_EQ(log->getRequestCounter(), 3u);
-    EXPECT_EQ(log->getResponseCounter(), 4u);
+    EXPECT_EQ(log->getResponseCounter(), 3u) << "one record a call";
     EXPECT_EQ(goxKOVAAssetUtils::flushCount(), flushes) << "recordings are not flushed one by one";
 
     const std::string recordedRequest = rawFile(comms() + "00001_Request.txt");
@@ -116,13 +117,15 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     EXPECT_EQ(recordedRequest.find("dTpw"), std::string::npos);
     EXPECT_NE(recordedRequest.find("<password>########</password><userName>u</userName>"), std::string::npos);
     EXPECT_EQ(rawFile(comms() + "00001_Response.txt"), first[0] + first[1] + first[2]);
-    EXPECT_EQ(rawFile(comms() + "00002_Response.txt"), "");
-    EXPECT_EQ(rawFile(comms() + "00003_Response.txt"), second[0] + second[1]);
-    for (const char* name : {"00001_Request.txt", "00001_Response.txt", "00002_Response.txt", "00003_Response.txt"})
+    EXPECT_EQ(rawFile(comms() + "00001_End.txt"), "closed\n");
+    EXPECT_EQ(rawFile(comms() + "00002_Response.txt"), second[0] + second[1]);
+    for (const char* name : {"00001_Request.txt", "00001_Response.txt", "00001_End.txt", "00002_Response.txt",
+                             goxLog::RECORDING_FORM_FILE})
         EXPECT_EQ(mode(comms() + name), 0600u) << name;
-    EXPECT_EQ(recordingFolderNames(), (std::vector<std::string>{"00001_Request.txt", "00001_Response.txt",
-                                                                 "00002_Request.txt", "00002_Response.txt",
-                                                                 "00003_Response.txt"}));
+    EXPECT_EQ(rawFile(comms() + goxLog::RECORDING_FORM_FILE).rfind(std::string(goxLog::RECORDING_FORM_LINE) + "\n", 0), 0u);
+    EXPECT_EQ(recordingFolderNames(), (std::vector<std::string>{"00001_End.txt", "00001_Request.txt",
+                                                                 "00001_Response.txt", "00002_Request.txt",
+                                                                 "00002_Response.txt"}));
     EXPECT_NE(rawFile(home.processFolder() + "logs/trace.log").find("DBG record("), std::string::npos);
 
     log->activatePlayBackPreferences("");
@@ -139,7 +142,11 @@ TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
     log->startPlayBackReply();
     const size_t n = log->readStandAlone(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, n), second[0] + second[1]);
-    EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);  // no more files: the reply ends
+    EXPECT_EQ(log->getPlayBackRefusal(), "");
+    // Its input did not end there when it was recorded: asked for more, the reply ends naming it.
+    EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(log->getPlayBackRefusal(),
+              "The recorded reply " + comms() + "00002_Response.txt cannot be played back: it ends before its reply is complete");
     log->deActivatePlayBackPreferences();
     EXPECT_FALSE(log->isPlayBackRunning());
 }
@@ -208,9 +215,10 @@ TEST_F(Recording, AResponseLargerThanTheBufferIsReadInPieces)
         EXPECT_EQ(n, expected);
         EXPECT_EQ(std::string(buffer + 1024, 8), "########");  // never past the length given
         back.append(buffer, n);
-        EXPECT_EQ(log->getResponseCounter(), back.size() < big.size() ? 1u : 2u);
+        EXPECT_EQ(log->getResponseCounter(), 2u) << "the call took its number";
     }
     EXPECT_EQ(back, big);
+    log->startPlayBackReply();
     EXPECT_EQ(log->readStandAlone(buffer, 1024), 4u);
     EXPECT_EQ(std::string(buffer, 4), "next");
 }
@@ -291,6 +299,8 @@ TEST_F(Recording, ConnectionDetailsKeepSpacesAndNeverThePassword)
 // device at their names is passed over at once, the alerts naming the file and why, the outputs
 // left as they were. Run in a child bounded in time and memory, where a reader that waits or
 // grows fails the case rather than the test program.
+// Each recorded file a playback cannot take is named in an alert with why; what it would have
+// filled stays as it was.
 TEST_F(Recording, OtherRecordedFilesThatAreNoRegularFilesArePassedOver)
 {
     initialiseRecording();
@@ -341,9 +351,39 @@ TEST_F(Recording, OtherRecordedFilesThatAreNoRegularFilesArePassedOver)
             },
             grownMB);
         EXPECT_EQ(answer, "7 kept kept s u p\nUnable to read file " + folder + "00003_Action.dat: " + kind.reason +
-                              "\n\nUnable to read file " + folder + "Preferences.txt: " + kind.reason + "\n");
+                              "\n\nUnable to read file " + folder + "00003_ActionParameters.txt: " + kind.reason +
+                              "\n\nUnable to read file " + folder + "Preferences.txt: " + kind.reason +
+                              "\n\nUnable to read file " + folder + "00001_Connect.txt: " + kind.reason + "\n");
         EXPECT_LT(grownMB, 64);
     }
+}
+
+// The few-line recorded files are read to a bound that fits them: one far larger (200 MiB, sparse)
+// is refused at once, named in an alert, and what it would have filled stays as it was.
+TEST_F(Recording, FewLineRecordedFilesAreBoundedToWhatTheyHold)
+{
+    initialiseRecording();
+    const std::string folder = home.path() + "/played/";
+    fs::create_directories(folder);
+    for (const char* name : {"00003_ActionParameters.txt", "Preferences.txt", "00001_Connect.txt"}) {
+        TempHome::write(folder + name, "");
+        fs::resize_file(folder + name, uintmax_t(200) << 20);
+    }
+    log->activatePlayBackPreferences(folder);
+    host::Session::current().clearAlerts();
+    std::string parameters = "kept";
+    EXPECT_FALSE(log->readActionParameters("00003_ActionParameters.txt", parameters));
+    std::wstring preferences = L"kept", server = L"s", user = L"u";
+    log->readPreferences(preferences);
+    std::string password = "p";
+    log->setResponseCounter(1);
+    log->readConnectionDetails(server, user, password);
+    EXPECT_EQ(parameters + " " + goxKOVAStringUtils::toUTF8(preferences + L" " + server + L" " + user) + " " + password,
+              "kept kept s u p");
+    EXPECT_EQ(alerts(), (std::vector<std::string>{
+                            "Unable to read file " + folder + "00003_ActionParameters.txt: it is larger than 4 MB, more than such a file holds\n",
+                            "Unable to read file " + folder + "Preferences.txt: it is larger than 1 MB, more than such a file holds\n",
+                            "Unable to read file " + folder + "00001_Connect.txt: it is larger than 64 KB, more than such a file holds\n"}));
 }
 
 TEST_F(Recording, ConnectionDetailsAreWrittenOnlyWhileRecording)

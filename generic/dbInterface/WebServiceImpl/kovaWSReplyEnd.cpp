@@ -481,6 +481,13 @@ std::string kovaWSReplyEnd::refusal(struct soap* soap)
     return s && s->ending == Ending::SourceRefused ? s->refusal : std::string();
 }
 
+void kovaWSReplyEnd::inputTimedOut(struct soap* soap)
+{
+    ReplyState* s = soap ? stateOf(soap) : nullptr;
+    if (s && s->ending == Ending::Open)
+        s->ending = Ending::TimedOut;
+}
+
 void kovaWSReplyEnd::setReceiveTap(struct soap* soap, void (*tap)(struct soap*, const char*, size_t))
 {
     if (ReplyState* s = soap ? stateOf(soap) : nullptr)

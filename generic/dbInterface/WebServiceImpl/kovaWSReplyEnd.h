@@ -68,6 +68,9 @@ public:
     // reply starts.
     static void refuseReply(struct soap* soap, const std::string& reason);
     static std::string refusal(struct soap* soap);
+    // The source of receiveFrom ends the input as having run out of time (a recording of a call
+    // that timed out): the reply ends TimedOut rather than Closed.
+    static void inputTimedOut(struct soap* soap);
 
     // Hands every block the source gives to `tap` as well, as it came (before the reply's end or
     // its limit cut it; an empty one for the end of the input): the recording of a call keeps

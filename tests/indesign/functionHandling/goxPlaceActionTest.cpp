@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <set>
@@ -517,6 +518,46 @@ TEST_F(PlaceAction, PlaybackSkipsWhatItCannotReplay)
     goxLog::it()->deActivatePlayBackPreferences();
     ASSERT_EQ(host::Session::current().alerts().size(), 1u);
     EXPECT_EQ(host::Session::current().documents().size(), open);
+}
+
+// A recorded action whose parameters file is a FIFO or a link is named in one alert with why and
+// replays nothing: no request reaches the network, and no place of empty data blames the server.
+TEST_F(PlaceAction, ActionParametersThatCannotBeTakenAreNamedAndReplayNothing)
+{
+    startAndLogin();
+    const std::string folder = home.path() + "/playback/";
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> make;
+        const char* reason;
+    } kinds[] = {
+        {"a FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600); }, "it is a FIFO"},
+        {"a link", [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()); }, "it is a symbolic link"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        writeAction(folder, 2, 0, "");
+        writeAction(folder, 3, 1, "");
+        for (const char* name : {"00002_ActionParameters.txt", "00003_ActionParameters.txt"}) {
+            std::filesystem::remove(folder + name);
+            ASSERT_EQ(kind.make(folder + name), 0);
+        }
+        server->reset();
+        host::Session::current().clearAlerts();
+        const size_t open = host::Session::current().documents().size();
+        replay(folder);
+        std::vector<std::string> alerts;
+        for (const auto& a : host::Session::current().alerts())
+            alerts.push_back(goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(a.text)));
+        EXPECT_EQ(alerts, (std::vector<std::string>{
+                              "Unable to read file " + folder + "00002_ActionParameters.txt: " + kind.reason + "\n",
+                              "Unable to read file " + folder + "00003_ActionParameters.txt: " + kind.reason + "\n"}));
+        EXPECT_EQ(server->count("requests"), 0);
+        EXPECT_EQ(held, nullptr);
+        EXPECT_EQ(host::Session::current().documents().size(), open);
+    }
 }
 
 TEST(PlanParameters, FourLinesEachKeepingACarriageReturnAndMissingLinesEmpty)

@@ -652,8 +652,8 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
         EXPECT_EQ(answer, "read " + std::to_string(fillerAtTheBound(cases[i]))) << answer.substr(0, 300);
     }
     // One byte more from a recording: the reply's bytes as one response file, each played back on
-    // its own (a reply refused in the middle of a file leaves the file's rest unread). A file
-    // larger than the bound is refused before it is read, naming it.
+    // its own (a reply refused in the middle of a file leaves the file's rest unread), refused as
+    // it is live: the bound is the reply's, however large its file.
     for (const Case& c : {cases[0], cases[3], cases[7]}) {
         SCOPED_TRACE(c.name);
         log->deActivatePlayBackPreferences();
@@ -664,11 +664,7 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
         TempHome::write(comms + name, reply);
         log->setResponseCounter(90000);
         const std::string answer = call(1);
-        EXPECT_EQ(answer, reply.size() > limit ? "SOAP FAULT: SOAP-ENV:Client The recorded reply " + comms + name +
-                                                     " cannot be played back: it is larger than the limit of 8 MB "
-                                                     "set by the preference \"RSL\""
-                                               : passed)
-            << answer.substr(0, 300);
+        EXPECT_EQ(answer, passed) << answer.substr(0, 300);
     }
     log->deActivatePlayBackPreferences();
     goxKOVAUtils::setKOVAAppDataHolder(original);
