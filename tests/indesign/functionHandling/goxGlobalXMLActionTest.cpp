@@ -559,8 +559,8 @@ TEST_F(GlobalActions, LinksInsideTheLogsFolderAreNotFollowed)
                                     std::string("outdir/victim.txt"), std::string("dangling.log"), logs + "alias.log"}) {
         const std::string options = "<goxLogOptions><goxLogFile targetName=\"t\" file=\"" + file +
                                     "\" cycle=\"0\" history=\"0\"/></goxLogOptions>";
-        EXPECT_EQ(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"), L"Error #" + std::to_wstring(EACCES))
-            << file;
+        const std::string answer = utf8(perform("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"));
+        EXPECT_EQ(answer.rfind("Error #" + std::to_string(EACCES) + ": the log file " + file + " ", 0), 0u) << answer;
         EXPECT_EQ(TempHome::read(optionsFile), "<goxLogOptions/>\n") << file;
     }
     EXPECT_EQ(TempHome::read(outdir + "/victim.txt"), userText);
