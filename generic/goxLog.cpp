@@ -866,15 +866,21 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     // The blocks of one reply go into one file, written as they come (a large reply takes no
     // memory) and moved into place when the reply is complete.
     if (!recordedReply) {
-        markRecordingForm();
-        const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
-        recordedReplyNumber = responseCounter;
-        advance(responseCounter);
-        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+        const std::string path = nextRecordedReplyPath();
         recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
         recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
     }
     recordedReply->write(data, length);
+}
+
+std::string goxLog::nextRecordedReplyPath()
+{
+    markRecordingForm();
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+    recordedReplyNumber = responseCounter;
+    advance(responseCounter);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    return path;
 }
 
 void goxLog::logCommsInputEnd(bool timedOut)
@@ -883,12 +889,7 @@ void goxLog::logCommsInputEnd(bool timedOut)
         return;
     // A call that got nothing has an empty reply, which its end follows.
     if (!recordedReply) {
-        markRecordingForm();
-        const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
-        recordedReplyNumber = responseCounter;
-        advance(responseCounter);
-        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
-        writeRecordingFile(path, nullptr, 0);
+        writeRecordingFile(nextRecordedReplyPath(), nullptr, 0);
     } else {
         endCommsExchange();
     }

@@ -121,8 +121,13 @@ void LoopbackServer::serve()
 
 std::string configuredAuthenticate(int port)
 {
+    return configuredAuthenticate(L"127.0.0.1:" + std::to_wstring(port));
+}
+
+std::string configuredAuthenticate(const std::wstring& server)
+{
     AuthenticationWSSoapBinding proxy;
-    const goxUserDetail user(L"anna", "c2VjcmV0", L"127.0.0.1:" + std::to_wstring(port), L"", 0, L"", "");
+    const goxUserDetail user(L"anna", "c2VjcmV0", server, L"", 0, L"", "");
     goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
     auth__UserDetail detail;
     detail.userName = "anna";

@@ -36,3 +36,5 @@ private:
 // playback apply) for a server on the port: "read N" with the size of the version read, else the
 // call's error message.
 std::string configuredAuthenticate(int port);
+// The same call to the server named by host and port.
+std::string configuredAuthenticate(const std::wstring& server);

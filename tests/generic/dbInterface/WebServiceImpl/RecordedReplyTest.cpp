@@ -64,21 +64,6 @@ std::string numbered(uint32_t n, const char* suffix = "_Response.txt")
     return name;
 }
 
-// An authenticate call set up as the plug-in's are, to the server named (host and port).
-std::string callServer(const std::wstring& server)
-{
-    AuthenticationWSSoapBinding proxy;
-    const goxUserDetail user(L"anna", "c2VjcmV0", server, L"", 0, L"", "");
-    goxInterfaceUtils::configureSoap(proxy.endpoint, user, proxy.soap, "authenticate", L"");
-    auth__UserDetail detail;
-    detail.userName = "anna";
-    detail.password = "c2VjcmV0";
-    auth__authenticateResponse response;
-    if (proxy.auth__authenticate(&detail, response) != SOAP_OK)
-        return goxInterfaceUtils::makeErrorMessage(proxy.soap);
-    return "read " + std::to_string(response._return ? response._return->version.size() : 0);
-}
-
 // A port on which nobody listens: one bound a moment ago and let go.
 int closedPort()
 {
@@ -285,7 +270,7 @@ TEST_F(RecordedReply, EveryCallPlaysBackAsItWentLive)
     const uint32_t first = log->getResponseCounter();
     std::vector<std::string> live;
     live.push_back(call(closedPort()));
-    live.push_back(callServer(L"no-such-host.invalid:8080"));
+    live.push_back(configuredAuthenticate(L"no-such-host.invalid:8080"));
     {
         LoopbackServer silent({}, 0, 30000);  // holds the connection far past the time-out
         live.push_back(call(silent.port()));
