@@ -573,6 +573,66 @@ TEST_F(Runner, AFailedPlaceNamesItsOwnCauseNotAnEarlierPlaces)
     }
 }
 
+// With the placing preference "SD" at 2 the page's mount settings choose the template of a place
+// that names none. When they give none, the place says why in its script error or failure text,
+// in its error frame and in its alert: the settings name no template for the object (P100 and
+// P101, whatever their default templates), or they could not be read (the server's reason).
+// Through a script's placeObject and a page's xmlAction.
+TEST_F(Runner, APlaceUnderTheMountSettingsNamesWhyNoTemplateWasFound)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const auto placeObject = [](const std::string& object) {
+        return "var p = app.activeDocument.pages[0]; try { p.placeObject('1', 'Main', '" + object +
+               "', 'Product', false, false, '', true, 0, 10, 'V-100'); } catch (e) { e.number + ': ' + e.message; }";
+    };
+    const auto xmlAction = [](const std::string& object) {
+        return "app.activeDocument.pages[0].xmlAction('<placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace>"
+               "<objectref O=\"" + object + "\" OT=\"Product\"/></objectplace></placedata>');";
+    };
+    const auto noTemplate = [](const std::string& object) {
+        return "the mount settings for " + object + " name no template: give a template";
+    };
+    const std::string unread = "the mount settings for P101 could not be read: SOAP FAULT: SOAP-ENV:Server Index rebuilding";
+    const struct {
+        std::string place, why, answer;
+        bool fault;
+    } cases[] = {
+        {placeObject("P100"), noTemplate("P100"), "686595: The KOVA operation produced no result (" + noTemplate("P100") + ")", false},
+        {placeObject("P101"), noTemplate("P101"), "686595: The KOVA operation produced no result (" + noTemplate("P101") + ")", false},
+        {xmlAction("P100"), noTemplate("P100"), "Failed to place: " + noTemplate("P100"), false},
+        {xmlAction("P101"), noTemplate("P101"), "Failed to place: " + noTemplate("P101"), false},
+        {placeObject("P101"), unread, "686595: The KOVA operation produced no result (" + unread + ")", true},
+        {xmlAction("P101"), unread, "Failed to place: " + unread, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        if (c.fault) {
+            ASSERT_TRUE(server.injectFault("getMountSettings", "kind=fault&string=Index%20rebuilding&times=1"));
+        }
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "eval app.kovaLogic.setValue('SD', '2')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           "eval " + c.place, "items"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("alert warning: \"Without a template, not placed: " + c.why + "\"\n"),
+                  std::string::npos)
+            << outcome.output;
+        // One error frame, over the margin area, naming the cause first (a server's fault, which
+        // the call reported, after it).
+        std::vector<std::string> errorFrames;
+        std::istringstream lines(outcome.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+                errorFrames.push_back(line);
+        ASSERT_EQ(errorFrames.size(), 1u) << outcome.output;
+        EXPECT_NE(errorFrames.front().find(": \"" + c.why + " "), std::string::npos) << outcome.output;
+    }
+}
+
 // A place of several objects goes on past those the server has nothing for: the others are
 // placed, and the answer names every object left out (a script reads it from the page's
 // xmlAction; the runner's step fails on it). No page shows a tag's markup.
