@@ -633,6 +633,44 @@ TEST_F(Runner, APlaceUnderTheMountSettingsNamesWhyNoTemplateWasFound)
     }
 }
 
+// A batch that watches the log: the report of the monitored messages is an answer, also when it
+// lists errors, and the batch goes on. Errors are put on the document as an error frame while
+// there are any; after the report has emptied the list, nothing is drawn and the answer says so.
+TEST_F(Runner, TheLogReportIsAnAnswerAndAnErrorFrameWithNothingToSayIsNotDrawn)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string why = "P101 has no default template: give a template";
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+         "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+         "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+         "xml-action --global <logMonitoring request=\"*start*\"/>",
+         "eval app.activeDocument.pages[0].xmlAction('<placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace>"
+         "<objectref O=\"P101\" OT=\"Product\"/></objectplace></placedata>')",
+         "xml-action <displayErrorsOnDocument/>", "xml-action --global <logMonitoring request=\"report\"/>",
+         "xml-action <displayErrorsOnDocument/>", "items"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"  = Failed to place: " + why, "step 5: xml-action <displayErrorsOnDocument/>",
+                                   "  = OK", "step 6: xml-action --global <logMonitoring request=\"report\"/>",
+                                   "  = report;<ScriptLogs ><FailedLogs ><Log error=\"" + why +
+                                       "\" /></FailedLogs><WarningLogs ><Log warning=\"Without a template, not "
+                                       "placed: [" + why + "]\" /></WarningLogs></ScriptLogs>",
+                                   "step 7: xml-action <displayErrorsOnDocument/>", "  = OK: no errors to display",
+                                   "step 8: items", "exit 0"});
+    // The place's error frame and the one the first display drew, each naming the cause; the
+    // second display drew none.
+    std::vector<std::string> errorFrames;
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+            errorFrames.push_back(line);
+    ASSERT_EQ(errorFrames.size(), 2u) << outcome.output;
+    for (const std::string& frame : errorFrames)
+        EXPECT_NE(frame.find(": \"" + why + " \""), std::string::npos) << frame;
+}
+
 // A place of several objects goes on past those the server has nothing for: the others are
 // placed, and the answer names every object left out (a script reads it from the page's
 // xmlAction; the runner's step fails on it). No page shows a tag's markup.
