@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -669,6 +670,50 @@ TEST_F(Runner, TheLogReportIsAnAnswerAndAnErrorFrameWithNothingToSayIsNotDrawn)
     ASSERT_EQ(errorFrames.size(), 2u) << outcome.output;
     for (const std::string& frame : errorFrames)
         EXPECT_NE(frame.find(": \"" + why + " \""), std::string::npos) << frame;
+}
+
+// Recording and playing back as the user's guide says: the log options' rule records a batch
+// against the sample server (a log-in and a place of P101), the connection file is written by
+// hand, and with the server gone and recording off the runner's playback step replays the place
+// through the logic plug-in's command facade into the recorded copy of the document.
+TEST_F(Runner, ThePlaybackStepReplaysARecordedPlaceWithoutTheServer)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string address = server->httpServer();
+    const std::string options = home.processFolder() + "inKOVALogOptions.xml";
+    std::filesystem::create_directories(home.processFolder());
+    const std::string recordingOn = "<goxLogOptions>\n"
+                                    "  <goxLogFile targetName=\"main\" file=\"inKOVA.0.log\" maxsize=\"10M\" />\n"
+                                    "  <goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"main\" />\n"
+                                    "</goxLogOptions>\n";
+    TempHome::write(options, recordingOn);
+    const Outcome recorded = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')",
+         "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+         "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+         "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P101\" OT=\"Product\"/></objectplace></placedata>"});
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    ASSERT_NE(recorded.output.find("  = <placedata isPasteboardLocation=\"1\""), std::string::npos) << recorded.output;
+    TempHome::write(home.processFolder() + "comms/00001_Connect.txt", address + "\ndemo\n-\n");
+    server.reset();
+    std::string recordingOff = recordingOn;
+    recordingOff.replace(recordingOff.find("\"msgrecord\""), 11, "\"error\"");
+    TempHome::write(options, recordingOff);
+
+    const Outcome played = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback", "items"});
+    EXPECT_EQ(played.status, 0) << played.output;
+    expectInOrder(played.output, {"step 1: playback", "step 2: items", "exit 0"});
+    EXPECT_NE(played.output.find("played back the recording folder"), std::string::npos) << played.output;
+    // The recorded copy of the document, empty before the place, holds P101's frames again.
+    const size_t page = played.output.find("  page 1: 4 items\n");
+    ASSERT_NE(page, std::string::npos) << played.output;
+    const size_t next = played.output.find("  page 2:", page);
+    const std::string frames = played.output.substr(page, next - page);
+    EXPECT_NE(frames.find("X200 Camera"), std::string::npos) << played.output;
+    EXPECT_NE(frames.find("Compact camera"), std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find("Without a template"), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("_Document.indd\n"), std::string::npos) << played.output;
 }
 
 // A place of several objects goes on past those the server has nothing for: the others are
