@@ -68,7 +68,7 @@ TEST(RunnerPaths, StepErrorsNameTheStepAndThePath)
     };
     const Case cases[] = {
         {"frobnicate now", "error: unknown step \"frobnicate\"; the steps are open, new, save, close, front, script, "
-                           "eval, xml-action, items, draw, pdf, update-links\n"},
+                           "eval, xml-action, items, draw, pdf, update-links, playback\n"},
         {"open", "error: wrong arguments for the step \"open\"; usage: open FILE\n"},
         {"script " + missing, "cannot read the script file \"" + missing + "\""},
     };
