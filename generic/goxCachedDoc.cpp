@@ -402,11 +402,11 @@ goxObjectDetail goxDocumentCache::getObjectDetailWithCache(const goxObjectDetail
                                                               selector ? selector->getDefaultTemplate : false);
 }
 
-goxMount::Response goxDocumentCache::getMountSettings(const goxMount::Request& request)
+goxMount::Response goxDocumentCache::getMountSettings(const goxMount::Request& request, std::wstring* failure)
 {
     std::lock_guard<std::recursive_mutex> lock(fMutex);
     const std::vector<goxAssetDetail> known = knownDocuments(nullptr);
-    return goxObjectRetrievalInterface::it()->getMountSettings(request, known, false);
+    return goxObjectRetrievalInterface::it()->getMountSettings(request, known, false, failure);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,11 +643,26 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
         request.version = placeData.versionDetail;
         if (goxDocumentHelper* helper = document.getHelper())
             request.pageNumber = helper->getPageNumberAtLocation(placeData.destLocation);
-        const goxMount::Response reply = cache.getMountSettings(request);
+        std::wstring failure;
+        const goxMount::Response reply = cache.getMountSettings(request, &failure);
+        const std::wstring& objectID = placeData.getObjectRef().getObjectID();
+        if (!accepted(reply)) {
+            // The call's failure, else the status the server answered.
+            const std::wstring reason = !failure.empty()        ? failure
+                                        : !reply.status.empty() ? reply.status
+                                                                : std::wstring(L"the server gave no answer");
+            if (why)
+                *why = L"the mount settings for " + objectID + L" could not be read: " + reason;
+            return nullptr;
+        }
         goxCachedDocHelper* result = nullptr;
+        // The templates the settings name for the object itself, for the cause when none opens.
+        std::wstring named;
         for (const goxMount::Info& info : reply.mountInfos) {
             if (!info.object.empty() || info.mountOption == goxMount::Info::kNoMount)
                 continue;
+            if (!info.mountObject.object.getObjectID().empty())
+                named += (named.empty() ? L"" : L", ") + info.mountObject.object.getObjectID();
             goxCachedDocHelper* helper = cache.get(info.mountObject.object, info.mountObject, Factory::Template);
             if (!helper)
                 continue;
@@ -658,6 +673,10 @@ goxCachedDocHelper* goxCachedDoc::openServerPresentation(const goxPlaceData& pla
                 cache.release(result);
             result = helper;
         }
+        if (!result && why)
+            *why = named.empty() ? L"the mount settings for " + objectID + L" name no template: give a template"
+                                 : L"the mount settings for " + objectID + L" name the template " + named +
+                                       L", which could not be opened";
         return result;
     }
     return nullptr;

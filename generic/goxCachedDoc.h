@@ -37,7 +37,8 @@ public:
         static std::unique_ptr<goxCachedDoc> open(const goxContextID& context, const goxWorkspaceID& workspace,
                                                   const goxKOVAObjectRef& object, OpenMode mode);
         // The template a place request is placed through; when there is none for a reason the
-        // user can mend (the object has no default template), `why` says so.
+        // user can mend (the object has no default template, the mount settings name none), `why`
+        // says so.
         static std::unique_ptr<goxCachedDoc> open(goxPlaceData& placeData, goxDocument& document,
                                                   std::wstring* why = nullptr);
         static std::unique_ptr<goxCachedDoc> openPlanPublicationTemplate(const goxContextID& context,
@@ -86,7 +87,9 @@ public:
 
     // The template document a place request is presented with: source 1 the object's default
     // template, 2 the mount settings. The helper carries one reference; null when none, with
-    // `why` set when the server answered that the object has no default template.
+    // `why` set when the server answered that the object has no default template, or, for the
+    // mount settings, why they gave none (they could not be read, name none, or name templates
+    // that could not be opened).
     static goxCachedDocHelper* openServerPresentation(const goxPlaceData& placeData,
                                                       goxKOVAAppDataHolder::PresentationSource source,
                                                       goxDocument& document, std::wstring* why = nullptr);

@@ -61,10 +61,9 @@ bool goxDocument::canCreateOnLayer(const std::wstring& layer, bool answerIfNoSuc
     return fHelper && fHelper->canCreateOnLayer(layer, answerIfNoSuchLayer);
 }
 
-void goxDocument::displayErrorsOnDocument()
+bool goxDocument::displayErrorsOnDocument()
 {
-    if (fHelper)
-        fHelper->displayErrorsOnDocument();
+    return fHelper && fHelper->displayErrorsOnDocument();
 }
 
 bool goxDocument::saveToKOVADB(goxKOVADocDataHolder::DataChoice choice, const goxKOVAObjectRef& object,

@@ -51,7 +51,8 @@ public:
     bool getNextColumnData(goxPagePlaceData& data, bool withUsedSpace, const std::vector<goxPageItem*>& ignored,
                            bool& pageAdded);
     bool canCreateOnLayer(const std::wstring& layer, bool answerIfNoSuchLayer) const;
-    void displayErrorsOnDocument();
+    // False when there was no error to display (and nothing was drawn), or no helper.
+    bool displayErrorsOnDocument();
     // Saves the document to the server (goxSaveDocToDBHandler, without revision or structure
     // check): under the object as parent, with the page plan states for the planned pages, text
     // as the before-page internal ID and flag as the adopt flag. True when saved.

@@ -64,7 +64,8 @@ public:
     goxCachedDocHelper* get(const goxKOVAObjectRef& object, const goxAssetDetail& asset, OpenMode mode);
     goxCachedDocHelper* getCachedDocHelper(const goxObjectDetailRequest& request, OpenMode mode);
     goxObjectDetail getObjectDetailWithCache(const goxObjectDetailRequest& request, OpenMode mode);
-    goxMount::Response getMountSettings(const goxMount::Request& request);
+    // `failure`, when given, is set to why the call failed (and left as it is otherwise).
+    goxMount::Response getMountSettings(const goxMount::Request& request, std::wstring* failure = nullptr);
 
     std::vector<EntryView> entries();
     int32_t cacheSize();

@@ -146,7 +146,9 @@ public:
     virtual void makeSinglePage(int spreadNumber, bool leftPage, const LayerMapping& layers, bool flag) = 0;
     virtual bool insertPages(unsigned long count, long page) = 0;
     virtual bool createLayer(const std::wstring& /*layer*/) { return false; }
-    virtual void displayErrorsOnDocument() = 0;
+    // Puts the errors the log monitored on the document as an error frame; false, and nothing
+    // drawn, when there are none.
+    virtual bool displayErrorsOnDocument() = 0;
     virtual void markPage(int pageNumber, const goxPlaceData& placeData) = 0;
     virtual void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const = 0;
     virtual void updatePlanMarking(int page, const std::wstring& planID) = 0;

@@ -313,7 +313,7 @@ std::vector<goxPagePlanState> goxObjectRetrievalInterface::getPagePlanState(cons
 
 goxMount::Response goxObjectRetrievalInterface::getMountSettings(const goxMount::Request& request,
                                                                  const std::vector<goxAssetDetail>& assets,
-                                                                 bool skipDownload)
+                                                                 bool skipDownload, std::wstring* failure)
 {
     goxMount::Response result;
     AssetDetailArrayHolder assetHolder(assets);
@@ -330,7 +330,8 @@ goxMount::Response goxObjectRetrievalInterface::getMountSettings(const goxMount:
             if (response._return)
                 result = goxObjectDetailAdaptor::convert(response._return, request.version.contextID,
                                                          request.version.workspaceID, skipDownload);
-        });
+        },
+        failure);
     return result;
 }
 

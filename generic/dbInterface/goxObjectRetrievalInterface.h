@@ -190,9 +190,10 @@ public:
                                                    const std::vector<goxPagePlanState>& plans);
 
     // Mount settings of one pagination position; the default response (empty status) without
-    // a login or on a failed call.
+    // a login or on a failed call. `failure`, when given, is then set to why (and left as it is
+    // otherwise).
     goxMount::Response getMountSettings(const goxMount::Request& request, const std::vector<goxAssetDetail>& assets,
-                                        bool skipDownload);
+                                        bool skipDownload, std::wstring* failure = nullptr);
     // Reports a mounted table and answers what to do next; the default response (empty status,
     // action 5) without a login or on a failed call.
     goxTableMount::Response tableMounted(const goxObjectDetailRequest& request,

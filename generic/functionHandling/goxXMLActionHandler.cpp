@@ -79,10 +79,8 @@ std::wstring goxXMLActionHandler::perform(goxDocument& document, const std::wstr
         goxKOVALogicEvent::it().customEvent(document, element.getAttrValue(L"eventName"));
         return L"OK";
     }
-    if (name == L"displayErrorsOnDocument") {
-        document.displayErrorsOnDocument();
-        return L"OK";
-    }
+    if (name == L"displayErrorsOnDocument")
+        return document.displayErrorsOnDocument() ? L"OK" : L"OK: no errors to display";
     if (name == goxConvertToKOVALinksHandler::getElementName())
         return goxConvertToKOVALinksHandler().perform(document, xml);
     return L"Action not mapped";

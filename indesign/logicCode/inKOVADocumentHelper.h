@@ -104,7 +104,7 @@ public:
     void makeSinglePage(int spreadNumber, bool leftPage, const LayerMapping& layers, bool flag) override;
     bool insertPages(unsigned long count, long page) override;
     bool createLayer(const std::wstring& layer) override;
-    void displayErrorsOnDocument() override;
+    bool displayErrorsOnDocument() override;
     void markPage(int pageNumber, const goxPlaceData& placeData) override;
     void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override;
     void updatePlanMarking(int page, const std::wstring& planID) override;

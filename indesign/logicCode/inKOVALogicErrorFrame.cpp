@@ -13,13 +13,22 @@
 #include "inKOVADocumentHelper.h"
 #include "inKOVALogicUtils.h"
 
-void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document)
+namespace {
+
+std::vector<std::wstring> monitoredErrors()
 {
     std::vector<std::wstring> errors;
     for (const goxLog::LogMessage& message : goxLog::it()->getMonitoredLogs())
         if (message.level == goxLog::error)
             errors.push_back(message.message);
-    createErrorFrame(document, errors);
+    return errors;
+}
+
+}  // namespace
+
+void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document)
+{
+    createErrorFrame(document, monitoredErrors());
 }
 
 void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document, const std::vector<std::wstring>& errors)
@@ -47,7 +56,12 @@ void inKOVALogicUtils::createErrorFrame(const host::UIDRef& document, const std:
     }
 }
 
-void inKOVADocumentHelper::displayErrorsOnDocument()
+bool inKOVADocumentHelper::displayErrorsOnDocument()
 {
-    inKOVALogicUtils::createErrorFrame(getDocumentRef());
+    // A frame with nothing to say is not drawn.
+    const std::vector<std::wstring> errors = monitoredErrors();
+    if (errors.empty())
+        return false;
+    inKOVALogicUtils::createErrorFrame(getDocumentRef(), errors);
+    return true;
 }

@@ -247,7 +247,11 @@ public:
     }
     void makeSinglePage(int, bool, const LayerMapping&, bool) override { record("makeSinglePage"); }
     bool insertPages(unsigned long, long) override { return record("insertPages"); }
-    void displayErrorsOnDocument() override { record("displayErrors"); }
+    bool displayErrorsOnDocument() override
+    {
+        record("displayErrors");
+        return true;
+    }
     void markPage(int, const goxPlaceData&) override { record("markPage"); }
     void addPageMarkings(goxDocumentNS::DocumentToPlanMap& marks) const override
     {

@@ -73,7 +73,8 @@ const StepHelp kSteps[] = {
     {"xml-action", "[--global | --doc | --page N | --item UID] TEXT",
      "call xmlAction(TEXT) of the plug-ins' application object, the front document (default), its page N or page item UID;\n"
      "      fails when the answer is \"Action not mapped\", \"Error\", \"error in xml\", \"Unknown error\",\n"
-     "      \"Failed to ...\", \"Error #N\", or an element with an \"error\" or holding an error \"Log\""},
+     "      \"Failed to ...\", \"Error #N\", or an element with an \"error\" or holding an error \"Log\"\n"
+     "      (a log report, logMonitoring, is an answer: it never fails the step)"},
     {"items", "[--data]", "list the front document's page items (--data: and the plug-ins' data on them)"},
     {"draw", "DIR", "draw the front document's spreads as SVG files into DIR"},
     {"pdf", "FILE [PRESET]",
@@ -465,6 +466,7 @@ bool runScheduled(host::Session& session, std::string& error)
 }
 
 std::string actionFailure(const std::string& answer);
+std::string actionName(const std::string& text);
 std::string whyUnreadableXML(const std::string& text);
 
 class Runner {
@@ -791,6 +793,10 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
     std::string answer;
     if (!runScript(nullptr, script, arguments, error, true, &answer))
         return false;
+    // A log report ("logMonitoring") answers the messages it collected, errors among them: it is
+    // an answer, never a failed action.
+    if (actionName(arguments["xmlActionText"]) == "logMonitoring")
+        return true;
     error = actionFailure(answer);
     if (error.empty())
         return true;
@@ -800,6 +806,15 @@ bool Runner::xmlAction(const std::string& step, std::string& error)
     if (!unreadable.empty())
         error = "the XML cannot be read: " + unreadable + "; " + error;
     return false;
+}
+
+// The name of the action's element; empty when the text cannot be read as XML.
+std::string actionName(const std::string& text)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+        return {};
+    return document.document_element().name();
 }
 
 // Why the text is no XML element that can be read, with the line and column where reading stopped

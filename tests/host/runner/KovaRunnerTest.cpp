@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -571,6 +572,148 @@ TEST_F(Runner, AFailedPlaceNamesItsOwnCauseNotAnEarlierPlaces)
             EXPECT_EQ(earlier, afterP108 ? 1u : 0u) << outcome.output;
         }
     }
+}
+
+// With the placing preference "SD" at 2 the page's mount settings choose the template of a place
+// that names none. When they give none, the place says why in its script error or failure text,
+// in its error frame and in its alert: the settings name no template for the object (P100 and
+// P101, whatever their default templates), or they could not be read (the server's reason).
+// Through a script's placeObject and a page's xmlAction.
+TEST_F(Runner, APlaceUnderTheMountSettingsNamesWhyNoTemplateWasFound)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const auto placeObject = [](const std::string& object) {
+        return "var p = app.activeDocument.pages[0]; try { p.placeObject('1', 'Main', '" + object +
+               "', 'Product', false, false, '', true, 0, 10, 'V-100'); } catch (e) { e.number + ': ' + e.message; }";
+    };
+    const auto xmlAction = [](const std::string& object) {
+        return "app.activeDocument.pages[0].xmlAction('<placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace>"
+               "<objectref O=\"" + object + "\" OT=\"Product\"/></objectplace></placedata>');";
+    };
+    const auto noTemplate = [](const std::string& object) {
+        return "the mount settings for " + object + " name no template: give a template";
+    };
+    const std::string unread = "the mount settings for P101 could not be read: SOAP FAULT: SOAP-ENV:Server Index rebuilding";
+    const struct {
+        std::string place, why, answer;
+        bool fault;
+    } cases[] = {
+        {placeObject("P100"), noTemplate("P100"), "686595: The KOVA operation produced no result (" + noTemplate("P100") + ")", false},
+        {placeObject("P101"), noTemplate("P101"), "686595: The KOVA operation produced no result (" + noTemplate("P101") + ")", false},
+        {xmlAction("P100"), noTemplate("P100"), "Failed to place: " + noTemplate("P100"), false},
+        {xmlAction("P101"), noTemplate("P101"), "Failed to place: " + noTemplate("P101"), false},
+        {placeObject("P101"), unread, "686595: The KOVA operation produced no result (" + unread + ")", true},
+        {xmlAction("P101"), unread, "Failed to place: " + unread, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        if (c.fault) {
+            ASSERT_TRUE(server.injectFault("getMountSettings", "kind=fault&string=Index%20rebuilding&times=1"));
+        }
+        const Outcome outcome = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+                                           "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+                                           "eval app.kovaLogic.setValue('SD', '2')",
+                                           "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                           "eval " + c.place, "items"});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_NE(outcome.output.find("  = " + c.answer + "\n"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("alert warning: \"Without a template, not placed: " + c.why + "\"\n"),
+                  std::string::npos)
+            << outcome.output;
+        // One error frame, over the margin area, naming the cause first (a server's fault, which
+        // the call reported, after it).
+        std::vector<std::string> errorFrames;
+        std::istringstream lines(outcome.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+                errorFrames.push_back(line);
+        ASSERT_EQ(errorFrames.size(), 1u) << outcome.output;
+        EXPECT_NE(errorFrames.front().find(": \"" + c.why + " "), std::string::npos) << outcome.output;
+    }
+}
+
+// A batch that watches the log: the report of the monitored messages is an answer, also when it
+// lists errors, and the batch goes on. Errors are put on the document as an error frame while
+// there are any; after the report has emptied the list, nothing is drawn and the answer says so.
+TEST_F(Runner, TheLogReportIsAnAnswerAndAnErrorFrameWithNothingToSayIsNotDrawn)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string arguments = "{\"arguments\": {\"SERVER\": \"" + server.httpServer() + "\"}}";
+    const std::string why = "P101 has no default template: give a template";
+    const Outcome outcome = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "--settings", settings(arguments),
+         "eval app.kovaLogic.dbConnect(SERVER, 'demo', 'demo')",
+         "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+         "xml-action --global <logMonitoring request=\"*start*\"/>",
+         "eval app.activeDocument.pages[0].xmlAction('<placedata x=\"0\" y=\"10\" versionid=\"V-100\"><objectplace>"
+         "<objectref O=\"P101\" OT=\"Product\"/></objectplace></placedata>')",
+         "xml-action <displayErrorsOnDocument/>", "xml-action --global <logMonitoring request=\"report\"/>",
+         "xml-action <displayErrorsOnDocument/>", "items"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    expectInOrder(outcome.output, {"  = Failed to place: " + why, "step 5: xml-action <displayErrorsOnDocument/>",
+                                   "  = OK", "step 6: xml-action --global <logMonitoring request=\"report\"/>",
+                                   "  = report;<ScriptLogs ><FailedLogs ><Log error=\"" + why +
+                                       "\" /></FailedLogs><WarningLogs ><Log warning=\"Without a template, not "
+                                       "placed: [" + why + "]\" /></WarningLogs></ScriptLogs>",
+                                   "step 7: xml-action <displayErrorsOnDocument/>", "  = OK: no errors to display",
+                                   "step 8: items", "exit 0"});
+    // The place's error frame and the one the first display drew, each naming the cause; the
+    // second display drew none.
+    std::vector<std::string> errorFrames;
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("    text frame ", 0) == 0 && line.find("[36, 36, 756, 576]") != std::string::npos)
+            errorFrames.push_back(line);
+    ASSERT_EQ(errorFrames.size(), 2u) << outcome.output;
+    for (const std::string& frame : errorFrames)
+        EXPECT_NE(frame.find(": \"" + why + " \""), std::string::npos) << frame;
+}
+
+// Recording and playing back as the user's guide says: the log options' rule records a batch
+// against the sample server (a log-in and a place of P101), the connection file is written by
+// hand, and with the server gone and recording off the runner's playback step replays the place
+// through the logic plug-in's command facade into the recorded copy of the document.
+TEST_F(Runner, ThePlaybackStepReplaysARecordedPlaceWithoutTheServer)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string address = server->httpServer();
+    const std::string options = home.processFolder() + "inKOVALogOptions.xml";
+    std::filesystem::create_directories(home.processFolder());
+    const std::string recordingOn = "<goxLogOptions>\n"
+                                    "  <goxLogFile targetName=\"main\" file=\"inKOVA.0.log\" maxsize=\"10M\" />\n"
+                                    "  <goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"main\" />\n"
+                                    "</goxLogOptions>\n";
+    TempHome::write(options, recordingOn);
+    const Outcome recorded = runRunner(
+        {"--plugin", KOVA_LOGIC_PLUGIN, "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')",
+         "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+         "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+         "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P101\" OT=\"Product\"/></objectplace></placedata>"});
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    ASSERT_NE(recorded.output.find("  = <placedata isPasteboardLocation=\"1\""), std::string::npos) << recorded.output;
+    TempHome::write(home.processFolder() + "comms/00001_Connect.txt", address + "\ndemo\n-\n");
+    server.reset();
+    std::string recordingOff = recordingOn;
+    recordingOff.replace(recordingOff.find("\"msgrecord\""), 11, "\"error\"");
+    TempHome::write(options, recordingOff);
+
+    const Outcome played = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback", "items"});
+    EXPECT_EQ(played.status, 0) << played.output;
+    expectInOrder(played.output, {"step 1: playback", "step 2: items", "exit 0"});
+    EXPECT_NE(played.output.find("played back the recording folder"), std::string::npos) << played.output;
+    // The recorded copy of the document, empty before the place, holds P101's frames again.
+    const size_t page = played.output.find("  page 1: 4 items\n");
+    ASSERT_NE(page, std::string::npos) << played.output;
+    const size_t next = played.output.find("  page 2:", page);
+    const std::string frames = played.output.substr(page, next - page);
+    EXPECT_NE(frames.find("X200 Camera"), std::string::npos) << played.output;
+    EXPECT_NE(frames.find("Compact camera"), std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find("Without a template"), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("_Document.indd\n"), std::string::npos) << played.output;
 }
 
 // A place of several objects goes on past those the server has nothing for: the others are

@@ -77,7 +77,7 @@ TEST_F(ErrorFrameTest, DistinctErrorsLatestFirstOnTheFirstLayerByName)
     EXPECT_EQ(made[0].second, "second failure\rfirst failure\r");
 }
 
-TEST_F(ErrorFrameTest, WithoutUserLayersLayer1IsMadeAndNoErrorsLeaveTheFrameEmpty)
+TEST_F(ErrorFrameTest, WithoutUserLayersLayer1IsMadeAndNoErrorsDrawNoFrame)
 {
     Database* db = newDocument();
     // Its one layer is no user layer: the document reports none.
@@ -86,10 +86,18 @@ TEST_F(ErrorFrameTest, WithoutUserLayersLayer1IsMadeAndNoErrorsLeaveTheFrameEmpt
         layer->userLayer = false;
         layer->name = u"Guides";
     });
-    inKOVADocumentHelper(UIDRef(db, db->GetRootUID())).displayErrorsOnDocument();
+    inKOVADocumentHelper helper(UIDRef(db, db->GetRootUID()));
+    // Only a warning: no error to display, nothing drawn and no layer made.
+    logged(goxLog::warning, "only a warning");
+    EXPECT_FALSE(helper.displayErrorsOnDocument());
+    EXPECT_TRUE(frames(db).empty());
+    EXPECT_EQ(layers(db).GetCount(), 2);
+
+    logged(goxLog::error, "a failure");
+    EXPECT_TRUE(helper.displayErrorsOnDocument());
     const auto made = frames(db);
     ASSERT_FALSE(made.empty());
-    EXPECT_EQ(made.back(), (std::pair<std::string, std::string>{"Layer 1", ""}));
+    EXPECT_EQ(made.back(), (std::pair<std::string, std::string>{"Layer 1", "a failure\r"}));
     EXPECT_EQ(layers(db).GetCount(), 3);
 }
 
