@@ -332,6 +332,8 @@ protected:
     uint32_t recordedReplyNumber = 0;
     // Writes the recording form's mark once a process (and after a change of process folder).
     void markRecordingForm();
+    // The file the next call's reply is recorded in, its number taken.
+    std::string nextRecordedReplyPath();
     // Plays back past the end of the current call's file: the recorded end of the input, the
     // next file of an earlier build's recording that ends it, or a refusal.
     size_t readPastRecordedEnd();

@@ -122,7 +122,8 @@ std::wstring goxAuthenticateInterface::authenticate(const goxUserDetail& userDet
         }
 
         // The server should publish this very build; a difference alerts but the login stands.
-        std::string stamp = getBuildTimestamp();
+        // A playback's login has no server to ask: its recording holds no stamp.
+        const std::string stamp = goxLog::it()->isPlayBackRunning() ? goxBuildStamp::kPluginBuild : getBuildTimestamp();
         if (stamp != goxBuildStamp::kPluginBuild)
             goxShowAlert::method(GOX_SITE, "0xa7a00kKOVABuildMissmatch",
                                  goxKOVAStringUtils::fromUTF8(stamp + " != " + goxBuildStamp::kPluginBuild), goxLog::error);

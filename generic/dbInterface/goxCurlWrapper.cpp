@@ -454,6 +454,16 @@ bool goxInterfaceUtils::CurlWrapper::perform()
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlWrapper::boundedWrite));
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_WRITEDATA, this));
     reportCurlCode(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit.bytes)));
+    // A playback answers from its recording and sends nothing to the network: a transfer, which
+    // the recording does not hold, fails without going out.
+    if (goxLog::it()->isPlayBackRunning()) {
+        const char* url = nullptr;
+        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url);
+        goxLogMessage::warning(GOX_SITE, "%s is not sent: a playback sends nothing to the network\n",
+                               addressForLog(url ? url : "").c_str());
+        failed = true;
+        return false;
+    }
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK && (limitPassed || code == CURLE_FILESIZE_EXCEEDED)) {
         limitPassed = true;

@@ -608,7 +608,7 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
 
     // A call set up for a server on the port: "read N" with the size of the version read, else the
     // call's error message.
-    const auto call = configuredAuthenticate;
+    const auto call = [](int port) { return configuredAuthenticate(port); };
 
     const size_t kAfterLastChunk = std::strlen("\r\n0\r\n\r\n");
     auto fillerPastTheBound = [&](const Case& c) -> size_t {
