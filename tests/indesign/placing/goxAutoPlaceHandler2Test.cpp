@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -23,6 +26,7 @@
 #include "goxPageItemIterator.h"
 #include "host/DocumentCommands.h"
 #include "support/CachedLog.h"
+#include "support/LinkSwapper.h"
 #include "support/LogicEventDoubles.h"
 
 namespace goxAutoPlaceHandler2Test {
@@ -1131,6 +1135,92 @@ TEST_F(SaveInParts, EachRefusedRunKeepsAFileOfItsOwn)
     for (const std::string& name : kept)
         EXPECT_TRUE(std::regex_match(name, std::regex("1-Cameras section-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.indd"))) << name;
     std::filesystem::remove_all(keptFolder);
+}
+
+// "AutoPage-<host>-" as this machine's working folders begin.
+std::string workingFolderPrefix()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(host) + L"-"));
+}
+
+// A run that writes its parts leaves no working folder behind; the empty working folder of a
+// process of this machine that is gone goes when the run makes its own, and one that still holds
+// files stays, named in the log.
+TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEmpty)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string docs = documentsFolder();
+    const std::string empty = workingFolderPrefix() + std::to_string(gone);
+    const std::string holding = empty + "-2";
+    std::filesystem::create_directories(docs + empty);
+    std::filesystem::create_directories(docs + holding);
+    TempHome::write(docs + holding + "/AutoPageTemp.indd", "pages of a killed run");
+    kovatest::CachedLog log;
+    saved();
+    Engine& e = make();
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    Peer::settleWorkingCopy(e);
+    goxKOVAUtils::flushScheduledCommands();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(docs))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{holding}) << "no working folder of this run, nor the empty one";
+    EXPECT_EQ(TempHome::read(docs + holding + "/AutoPageTemp.indd"), "pages of a killed run");
+    EXPECT_EQ(log.count("Autopage - the working folder " + docs + holding + " of a process that is gone still holds files"), 1u);
+    EXPECT_EQ(documentsUnder("APS1").size(), 1u);
+}
+
+// A link to a folder elsewhere, a file or a dangling link at the working folder's name: the run
+// works in a folder of a fresh name that it made itself, says in the log which name it passed over
+// and why, and the folder elsewhere keeps every byte.
+TEST_F(SaveInParts, AnythingAtTheWorkingFolderNameIsPassedOverForAFreshOne)
+{
+    const std::string docs = documentsFolder();
+    const std::string name = workingFolderPrefix() + std::to_string(::getpid());
+    const std::string outside = std::filesystem::path(docs).parent_path().parent_path().string() + "/outside/";
+    std::filesystem::create_directories(outside);
+    TempHome::write(outside + "AutoPageTemp.indd", "the user's file");
+    TempHome::write(outside + "1-Cameras section", "the user's other file");
+    const auto before = kovatest::folderContents(outside);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a link to a folder", [&](const std::string& at) { std::filesystem::create_directory_symlink(outside, at); },
+         "a symbolic link stands there"},
+        {"a file", [](const std::string& at) { TempHome::write(at, "a file"); }, "a file stands there"},
+        {"a dangling link", [&](const std::string& at) { std::filesystem::create_symlink(docs + "nowhere", at); },
+         "a symbolic link stands there"},
+    };
+    for (const Case& c : cases) {
+        // The documents folder anew, without this process's working folder.
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        c.plant(docs + name);
+        kovatest::CachedLog log;
+        const int writes = calls("documentWrite");
+        saved();
+        Engine& e = make();
+        twoSections(e);
+        Peer::handleSaveDocToDB(e);
+        Peer::settleWorkingCopy(e);
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_EQ(calls("documentWrite"), writes + 2) << c.what;
+        EXPECT_EQ(log.count("Autopage - the working folder " + docs + name + " is not used: " + c.why), 1u) << c.what;
+        EXPECT_TRUE(kovatest::folderContents(outside) == before) << c.what;
+        EXPECT_TRUE(std::filesystem::is_symlink(docs + name) || std::filesystem::is_regular_file(docs + name)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(docs + name + "-2")) << c.what << ": the fresh folder went with its files";
+    }
+    std::filesystem::remove_all(outside);
 }
 
 // The second part refused after the first was written: the counters go back to where the second
