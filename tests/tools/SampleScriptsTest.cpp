@@ -276,6 +276,60 @@ TEST_F(SampleRun, TwoRunnersOnOneProcessFolderEachKeepTheirPart)
     EXPECT_EQ(kept, 2u);
 }
 
+// Two runners on one process folder: one paginates with the server slow (every mount-rules
+// request delayed), the second time with its save refused, while the other starts bare again and
+// again. No start takes a file from the running pagination: its part is saved whole or kept, and
+// its answer names no product it could not place.
+TEST_F(SampleRun, BareStartsBesideARunningPaginationTakeNothingFromIt)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string settings = work.file("settings.json");
+    std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    for (const bool refused : {false, true}) {
+        ASSERT_TRUE(server->injectFault("getMountSettings", "kind=delay&ms=100"));
+        if (refused)
+            ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=1"));
+        std::future<ToolOutcome> paginating = std::async(std::launch::async, [&] {
+            return runTool({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/examples/paginate.batch"),
+                            "SERVER=" + server->httpServer(), "USER=demo"},
+                           work.path.string(), home);
+        });
+        int starts = 0;
+        while (paginating.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const ToolOutcome bare = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), home);
+            EXPECT_EQ(bare.status, 0) << bare.out << bare.err;
+            ++starts;
+        }
+        const ToolOutcome run = paginating.get();
+        EXPECT_GE(starts, 2) << "the bare runner started fewer than twice during the pagination: little was tried";
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("not mounted"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("is gone"), std::string::npos) << run.out;
+        if (refused)
+            expectInOrder(run.out, {"  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as ",
+                                    ".indd\n", "exit 0"});
+        else
+            expectInOrder(run.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />", "<Log info=\"Saved pages 3 to 4 as document DOC",
+                                    "  opened DOC", "\", 2 pages", "exit 0"});
+        server->reset();
+    }
+}
+
+// Two runners of their own instance numbers have process folders of their own.
+TEST_F(SampleRun, RunnersOfTwoInstancesHaveProcessFoldersOfTheirOwn)
+{
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    for (const char* instance : {"2", "3"}) {
+        const ToolOutcome run = runTool({KOVA_RUNNER, "--instance", instance, "eval 1+1"}, work.path.string(), home);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::is_directory(work.path / ("home/kova-gox/indesign-" + std::string(instance)) / "tmp")) << instance;
+    }
+    const ToolOutcome bad = runTool({KOVA_RUNNER, "--instance", "-1", "eval 1+1"}, work.path.string(), home);
+    EXPECT_EQ(bad.status, 2) << bad.out << bad.err;
+}
+
 // The reference's first pagination example, sent as it stands through the runner's xml-action
 // step after the log-in: the section starts at page 3, where its first product goes, and the
 // answer names the document saved, with no warning.
