@@ -310,12 +310,33 @@ bool makeRunFolder(RunFolder& folder)
     return false;
 }
 
-// Whether the folder is still there (not removed) and lies in the documents folder of now.
-bool stillUsable(const RunFolder& folder)
+// Removes the folder once it is empty, through the documents folder's descriptor and only while
+// its name still stands for it; it is then given up.
+void removeRunFolder(RunFolder& folder)
+{
+    if (folder.fd < 0)
+        return;
+    std::vector<std::string> inside;
+    struct stat own, st;
+    if (goxTemporaryFile::entries(folder.fd, inside) && inside.empty() && ::fstat(folder.fd, &own) == 0 &&
+        ::fstatat(folder.documents, folder.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == own.st_dev &&
+        st.st_ino == own.st_ino && ::unlinkat(folder.documents, folder.name.c_str(), AT_REMOVEDIR) == 0)
+        folder.release();
+}
+
+// Whether the folder is still there (not removed) and lies in the documents folder of now; one
+// left in another documents folder (another process folder, another edition) is given up, and
+// removed when it is empty.
+bool stillUsable(RunFolder& folder)
 {
     struct stat st;
-    return folder.fd >= 0 && ::fstat(folder.fd, &st) == 0 && st.st_nlink > 0 &&
-           folder.documentsPath == goxKOVAUtils::getDocumentsFolder();
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0 || st.st_nlink == 0)
+        return false;
+    if (folder.documentsPath == goxKOVAUtils::getDocumentsFolder())
+        return true;
+    removeRunFolder(folder);
+    folder.release();
+    return false;
 }
 
 }  // namespace
@@ -338,15 +359,7 @@ std::wstring goxAutoPlaceHandler2::shownWorkingFolder()
 
 void goxAutoPlaceHandler2::removeWorkingFolder()
 {
-    RunFolder& folder = runFolder();
-    if (folder.fd < 0)
-        return;
-    std::vector<std::string> inside;
-    struct stat own, st;
-    if (goxTemporaryFile::entries(folder.fd, inside) && inside.empty() && ::fstat(folder.fd, &own) == 0 &&
-        ::fstatat(folder.documents, folder.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == own.st_dev &&
-        st.st_ino == own.st_ino && ::unlinkat(folder.documents, folder.name.c_str(), AT_REMOVEDIR) == 0)
-        folder.release();
+    removeRunFolder(runFolder());
 }
 
 std::wstring goxAutoPlaceHandler2::workingCopyPath()

@@ -53,7 +53,8 @@ namespace kovaRunner {
 
 const char* const kUsage =
     "usage: kova-runner [--plugin PATH | --no-plugin] [--settings FILE] [--prefs FILE] [--clock TIME]\n"
-    "                   [--instance N] [--timeout SECONDS] [--force] [--memory] (STEP... | --batch FILE) [NAME=VALUE...]\n";
+    "                   [--instance N] [--timeout SECONDS] [--force] [--memory]\n"
+    "                   (STEP... | --batch FILE) [NAME=VALUE...]\n";
 
 // The steps, as --help lists them and an unknown step's message names them.
 struct StepHelp {
@@ -119,8 +120,8 @@ int printHelp(const std::string& defaultPlugin)
         "                     whose text starts its text, else the default answer (default 1, OK)\n"
         "  --prefs FILE       read the plug-ins' preferences from FILE when it exists; write them there at the end\n"
         "  --clock TIME       the host's clock, such as 2000-01-01T00:00:00 (default: the real time)\n"
-        "  --instance N       the host's instance number (default: none); above 0 the plug-ins' default process\n"
-        "                     folder is ~/kova-gox/indesign-N/, a folder of this runner's own beside other runners'\n"
+        "  --instance N       the host's instance number (default none): above 0 the default process folder\n"
+        "                     is ~/kova-gox/indesign-N/, this runner's own beside other runners'\n"
         "  --timeout SECONDS  stop with exit code 3 when one step runs longer (default: no limit)\n"
         "  --force            let a bare save write over a file opened from the project's samples/ folder\n"
         "  --memory           after each step print the process's resident memory and how many records the\n"

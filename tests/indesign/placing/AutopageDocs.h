@@ -66,6 +66,7 @@ public:
     static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
     static void settleWorkingCopy(Engine& e) { e.settleWorkingCopy(false); }
+    static bool& workingCopySaved(Engine& e) { return e.fWorkingCopySaved; }
     static std::wstring workingFolder() { return Engine::workingFolder(); }
     static std::wstring shownWorkingFolder() { return Engine::shownWorkingFolder(); }
     static std::wstring workingCopyPath() { return Engine::workingCopyPath(); }

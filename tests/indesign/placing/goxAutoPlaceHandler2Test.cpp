@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -1164,6 +1163,8 @@ TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEm
     kovatest::CachedLog log;
     saved();
     Engine& e = make();
+    // The working copy is the run's own, as when the run saved it.
+    Peer::workingCopySaved(e) = true;
     twoSections(e);
     Peer::handleSaveDocToDB(e);
     Peer::settleWorkingCopy(e);
@@ -1180,48 +1181,55 @@ TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEm
 // A link to a folder elsewhere, a file or a dangling link at the working folder's name: the run
 // works in a folder of a fresh name that it made itself, says in the log which name it passed over
 // and why, and the folder elsewhere keeps every byte.
-TEST_F(SaveInParts, AnythingAtTheWorkingFolderNameIsPassedOverForAFreshOne)
+struct PlantedAtTheName {
+    const char* what;
+    const char* why;
+};
+
+class WorkingFolderName : public SaveInParts, public ::testing::WithParamInterface<PlantedAtTheName> {};
+
+TEST_P(WorkingFolderName, AnythingStandingThereIsPassedOverForAFreshOne)
 {
+    const PlantedAtTheName& c = GetParam();
     const std::string docs = documentsFolder();
     const std::string name = workingFolderPrefix() + std::to_string(::getpid());
     const std::string outside = std::filesystem::path(docs).parent_path().parent_path().string() + "/outside/";
+    std::filesystem::remove_all(outside);
     std::filesystem::create_directories(outside);
     TempHome::write(outside + "AutoPageTemp.indd", "the user's file");
     TempHome::write(outside + "1-Cameras section", "the user's other file");
     const auto before = kovatest::folderContents(outside);
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> plant;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a link to a folder", [&](const std::string& at) { std::filesystem::create_directory_symlink(outside, at); },
-         "a symbolic link stands there"},
-        {"a file", [](const std::string& at) { TempHome::write(at, "a file"); }, "a file stands there"},
-        {"a dangling link", [&](const std::string& at) { std::filesystem::create_symlink(docs + "nowhere", at); },
-         "a symbolic link stands there"},
-    };
-    for (const Case& c : cases) {
-        // The documents folder anew, without this process's working folder.
-        std::filesystem::remove_all(docs);
-        std::filesystem::create_directories(docs);
-        c.plant(docs + name);
-        kovatest::CachedLog log;
-        const int writes = calls("documentWrite");
-        saved();
-        Engine& e = make();
-        twoSections(e);
-        Peer::handleSaveDocToDB(e);
-        Peer::settleWorkingCopy(e);
-        goxKOVAUtils::flushScheduledCommands();
-        EXPECT_EQ(calls("documentWrite"), writes + 2) << c.what;
-        EXPECT_EQ(log.count("Autopage - the working folder " + docs + name + " is not used: " + c.why), 1u) << c.what;
-        EXPECT_TRUE(kovatest::folderContents(outside) == before) << c.what;
-        EXPECT_TRUE(std::filesystem::is_symlink(docs + name) || std::filesystem::is_regular_file(docs + name)) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(docs + name + "-2")) << c.what << ": the fresh folder went with its files";
-    }
+    // The documents folder anew, without this process's working folder.
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    const std::string what = c.what;
+    if (what == "a link to a folder")
+        std::filesystem::create_directory_symlink(outside, docs + name);
+    else if (what == "a file")
+        TempHome::write(docs + name, "a file");
+    else
+        std::filesystem::create_symlink(docs + "nowhere", docs + name);
+    kovatest::CachedLog log;
+    const int writes = calls("documentWrite");
+    saved();
+    Engine& e = make();
+    Peer::workingCopySaved(e) = true;
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    Peer::settleWorkingCopy(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(calls("documentWrite"), writes + 2);
+    EXPECT_EQ(log.count("Autopage - the working folder " + docs + name + " is not used: " + c.why), 1u);
+    EXPECT_TRUE(kovatest::folderContents(outside) == before);
+    EXPECT_TRUE(std::filesystem::is_symlink(docs + name) || std::filesystem::is_regular_file(docs + name));
+    EXPECT_FALSE(std::filesystem::exists(docs + name + "-2")) << "the fresh folder went with its files";
     std::filesystem::remove_all(outside);
 }
+
+INSTANTIATE_TEST_SUITE_P(Planted, WorkingFolderName,
+                         ::testing::Values(PlantedAtTheName{"a link to a folder", "a symbolic link stands there"},
+                                           PlantedAtTheName{"a file", "a file stands there"},
+                                           PlantedAtTheName{"a dangling link", "a symbolic link stands there"}));
 
 // The second part refused after the first was written: the counters go back to where the second
 // part began, its first page and the objects mounted before its save position was added.
