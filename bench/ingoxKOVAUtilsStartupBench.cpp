@@ -9,11 +9,7 @@
 // package; 1: with the asset folders. BM_OneKindOfStart runs one kind only (argument 0 old, 1 new)
 // with the asset folders, for timing the two as whole processes.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -21,11 +17,9 @@
 
 #include "BenchMedian.h"
 #include "BenchOnce.h"
-#include "MacFileSystemIterator.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
-#include "goxTemporaryFile.h"
 #include "support/TempHome.h"
 
 namespace ingoxKOVAUtilsStartupBench {

@@ -1184,6 +1184,7 @@ TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEm
 struct PlantedAtTheName {
     const char* what;
     const char* why;
+    friend void PrintTo(const PlantedAtTheName& planted, std::ostream* out) { *out << planted.what; }
 };
 
 class WorkingFolderName : public SaveInParts, public ::testing::WithParamInterface<PlantedAtTheName> {};
