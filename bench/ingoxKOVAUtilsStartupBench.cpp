@@ -1,18 +1,15 @@
 // What the start's clean-up of the working folders costs on an ordinary "tmp": the files an
 // earlier run left (local copies of templates and documents at the top, asset copies in
 // "LowRes/<context>/<workspace>" and "<context>/<workspace>", a package with its "Links" and a
-// folio), emptied by the start as it is ("new": each folder checked and emptied through one
-// descriptor, walked without recursion, folders it emptied removed) and as the start was before
-// ("old": the folder checked by path, then opened again by its path and walked by recursion, every
-// folder kept). Each round fills "tmp" anew and runs the two in turn, which goes first alternating
-// between rounds; reported is the range of their wall times over the rounds. Argument 0: files
-// only at the top of "tmp" and in the package; 1: with the asset folders.
+// folio), emptied by the start as it is ("new": the process folder's lock taken alone, then each
+// folder checked and emptied through one descriptor and the lock kept shared) and as the start
+// was before it took the lock ("old": the same clean-up without the lock). Each round fills "tmp"
+// anew and runs the two in turn, which goes first alternating between rounds; reported is the
+// range of their wall times over the rounds. Argument 0: files only at the top of "tmp" and in the
+// package; 1: with the asset folders. BM_OneKindOfStart runs one kind only (argument 0 old, 1 new)
+// with the asset folders, for timing the two as whole processes.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -20,73 +17,19 @@
 
 #include "BenchMedian.h"
 #include "BenchOnce.h"
-#include "MacFileSystemIterator.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
-#include "goxTemporaryFile.h"
 #include "support/TempHome.h"
 
 namespace ingoxKOVAUtilsStartupBench {
 
 using Clock = std::chrono::steady_clock;
 
-// The check as it was: each folder from the process folder down looked at by path, then the marker.
-bool oldIsWorkingFolder(const std::wstring& folder)
-{
-    const std::wstring base = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder);
-    std::wstring path = folder;
-    while (path.size() > 1 && path.back() == L'/')
-        path.pop_back();
-    const size_t first = path.compare(0, base.size(), base) == 0 ? base.size() : path.size();
-    for (size_t end = first; end <= path.size(); ++end) {
-        if (end != path.size() && path[end] != L'/')
-            continue;
-        struct stat st;
-        if (::lstat(goxKOVAStringUtils::toUTF8(path.substr(0, end)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    std::wstring marker = folder;
-    goxKOVAAssetUtils::appendToPath(marker, goxKOVAAssetUtils::kWorkingFolderMarker);
-    struct stat st;
-    return ::lstat(goxKOVAStringUtils::toUTF8(marker).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The walk as it was: by recursion, a path built for every folder, folders kept.
-void oldDeleteFilesIn(int fd, const std::string& path)
-{
-    std::vector<std::string> names;
-    goxTemporaryFile::entries(fd, names);
-    for (const std::string& name : names) {
-        if (!MacFileSystemIterator::isWalkedName(name, path))
-            continue;
-        const int sub = goxTemporaryFile::openFolder(fd, name);
-        if (sub >= 0) {
-            if (name != "rendererTmp")
-                oldDeleteFilesIn(sub, path + "/" + name);
-            ::close(sub);
-        } else if ((errno == ENOTDIR || errno == ELOOP) &&
-                   goxKOVAStringUtils::fromUTF8(name) != goxKOVAAssetUtils::kWorkingFolderMarker) {
-            ::unlinkat(fd, name.c_str(), 0);
-        }
-    }
-}
-
+// The start before it took the process folder's lock.
 void oldStartup()
 {
-    for (const int type : {goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kPackageFolder}) {
-        const std::wstring folder = goxKOVAAssetUtils::getFolderPath(type);
-        if (!oldIsWorkingFolder(folder))
-            continue;
-        std::string path = goxKOVAStringUtils::toUTF8(folder);
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            oldDeleteFilesIn(fd, path);
-            ::close(fd);
-        }
-    }
+    goxKOVAUtils::emptyWorkingFolders();
 }
 
 // Fills "tmp" as an earlier run leaves it.
@@ -139,6 +82,24 @@ void BM_StartupOnAnOrdinaryTmp(benchmark::State& state)
     }
 }
 
+void BM_OneKindOfStart(benchmark::State& state)
+{
+    TempHome home;
+    goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        fill(true);
+        const Clock::time_point start = Clock::now();
+        if (state.range(0) == 0)
+            oldStartup();
+        else
+            goxKOVAUtils::startup();
+        ms.push_back(1000 * std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    kovabench::reportRange(state, state.range(0) == 0 ? "old ms" : "new ms", ms);
+}
+
+BENCHMARK(BM_OneKindOfStart)->Arg(0)->Arg(1)->Iterations(kovabench::iterations(40))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupOnAnOrdinaryTmp)->Arg(0)->Arg(1)->Iterations(kovabench::iterations(40))->Unit(benchmark::kMillisecond);
 
 }  // namespace ingoxKOVAUtilsStartupBench

@@ -339,22 +339,27 @@ int flushToDisk(int fd)
 // is not looked at); a regular file's read, write and execute bits are kept, unless it is
 // read-only for its owner or for this process, which refuses the write as the file's own write
 // would have been refused. Anything else under the name is not the plug-in's to replace.
-int examineTarget(const std::string& path, bool ownerOnly, bool& permissionsSet, mode_t& bits)
+int examineTarget(int dir, const std::string& path, bool ownerOnly, bool& permissionsSet, mode_t& bits)
 {
     permissionsSet = ownerOnly;
     bits = ownerOnly ? 0600 : 0;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+    if (::fstatat(dir, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
         return 0;
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    if ((st.st_mode & S_IWUSR) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))
+    if ((st.st_mode & S_IWUSR) == 0 || (::faccessat(dir, path.c_str(), W_OK, 0) != 0 && errno == EACCES))
         return EACCES;
     if (!ownerOnly) {
         permissionsSet = true;
         bits = st.st_mode & 0777;
     }
     return 0;
+}
+
+int examineTarget(const std::string& path, bool ownerOnly, bool& permissionsSet, mode_t& bits)
+{
+    return examineTarget(AT_FDCWD, path, ownerOnly, permissionsSet, bits);
 }
 
 // Flushes a folder's entries to disk, so that a file just moved into it stays there after a
@@ -374,8 +379,8 @@ void flushFolder(const std::string& folder)
 // with the owner's read and write added), flushes it to disk when `flush`, moves it over the path
 // and flushes the folder: a crash at any point leaves the old file or the new one whole. 0, else
 // the error number (the temporary is left to the caller).
-int moveIntoPlace(int fd, int from, const std::string& temporary, const std::string& path, const std::string& folder,
-                  bool permissionsSet, mode_t bits, bool flush)
+int moveIntoPlace(int fd, int from, const std::string& temporary, int to, const std::string& path,
+                  const std::string& folder, bool permissionsSet, mode_t bits, bool flush)
 {
     int error = 0;
     if (permissionsSet) {
@@ -388,10 +393,14 @@ int moveIntoPlace(int fd, int from, const std::string& temporary, const std::str
         error = flushToDisk(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::renameat(from, temporary.c_str(), AT_FDCWD, path.c_str()) != 0)
+    if (error == 0 && ::renameat(from, temporary.c_str(), to, path.c_str()) != 0)
         error = errno;
-    if (error == 0 && flush)
-        flushFolder(folder);
+    if (error == 0 && flush) {
+        if (to == AT_FDCWD)
+            flushFolder(folder);
+        else
+            flushToDisk(to);
+    }
     return error;
 }
 
@@ -487,17 +496,36 @@ goxKOVAAssetUtils::FileWriter::~FileWriter()
 int goxKOVAAssetUtils::FileWriter::open(const std::string& path, unsigned mode, unsigned flags)
 {
     abandon();
+    std::string folder, name;
+    splitPath(path, folder, name);
+    return begin(AT_FDCWD, path, folder, mode, flags);
+}
+
+int goxKOVAAssetUtils::FileWriter::openIn(int folder, const std::string& name, unsigned mode, unsigned flags)
+{
+    abandon();
+    const int dir = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (dir < 0) {
+        fError = errno;
+        return fError;
+    }
+    return begin(dir, name, std::string(), mode, flags);
+}
+
+int goxKOVAAssetUtils::FileWriter::begin(int dir, const std::string& path, const std::string& folder, unsigned mode,
+                                         unsigned flags)
+{
+    fDir = dir;
     fError = 0;
     fSize = 0;
     fPath = path;
+    fFolder = folder;
     // A file written as it arrives is a download's working copy, which the writer before its
     // flags never made (it kept the bytes in memory): what it flushed was their copy into place.
     fFlags = effective(flags) | (flags & kUnflushed);
-    std::string name;
-    splitPath(path, fFolder, name);
     bool permissionsSet = false;
     mode_t bits = 0;
-    if (const int refused = examineTarget(path, (flags & kPrivate) != 0, permissionsSet, bits))
+    if (const int refused = examineTarget(fDir, path, (flags & kPrivate) != 0, permissionsSet, bits))
         return fError = refused;
     fPermissionsSet = permissionsSet;
     fBits = bits;
@@ -505,12 +533,16 @@ int goxKOVAAssetUtils::FileWriter::open(const std::string& path, unsigned mode, 
     const mode_t creation = permissionsSet ? 0600 : mode;
     for (int attempt = 0; fFd < 0 && attempt < 100; ++attempt) {
         fTemporary = fFolder + temporaryName();
-        fFd = ::open(fTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
-        if (fFd < 0 && errno != EEXIST)
+        fFd = ::openat(fDir, fTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
+        if (fFd < 0 && errno != EEXIST) {
+            fTemporary.clear();
             return fError = errno;
+        }
     }
-    if (fFd < 0)
+    if (fFd < 0) {
+        fTemporary.clear();
         return fError = EEXIST;
+    }
     return 0;
 }
 
@@ -540,7 +572,8 @@ int goxKOVAAssetUtils::FileWriter::commit()
     if (fError == 0) {
         const int fd = fFd;
         fFd = -1;
-        fError = moveIntoPlace(fd, AT_FDCWD, fTemporary, fPath, fFolder, fPermissionsSet, fBits, (fFlags & kUnflushed) == 0);
+        fError = moveIntoPlace(fd, fDir, fTemporary, fDir, fPath, fFolder, fPermissionsSet, fBits,
+                               (fFlags & kUnflushed) == 0);
         if (fError == 0)
             fTemporary.clear();
     }
@@ -556,8 +589,11 @@ void goxKOVAAssetUtils::FileWriter::abandon()
         ::close(fFd);
     fFd = -1;
     if (!fTemporary.empty())
-        ::unlink(fTemporary.c_str());
+        ::unlinkat(fDir, fTemporary.c_str(), 0);
     fTemporary.clear();
+    if (fDir >= 0)
+        ::close(fDir);
+    fDir = AT_FDCWD;
 }
 
 uint64_t goxKOVAAssetUtils::flushCount()
@@ -693,7 +729,7 @@ int goxKOVAAssetUtils::replaceFileFrom(const std::string& path, const std::strin
         splitPath(path, folder, name);
         // The move closes the descriptor it is given: this one stays open for a copy when the
         // two lie on different file systems.
-        error = moveIntoPlace(::dup(fd), AT_FDCWD, source, path, folder, true, bits, (flags & kUnflushed) == 0);
+        error = moveIntoPlace(::dup(fd), AT_FDCWD, source, AT_FDCWD, path, folder, true, bits, (flags & kUnflushed) == 0);
         if (error != EXDEV) {
             ::close(fd);
             return error;
@@ -733,7 +769,7 @@ int goxKOVAAssetUtils::replaceFileBy(const std::string& path,
             error = EINVAL;
             ::close(fd);
         } else
-            error = moveIntoPlace(fd, writerFolder.fd(), name, path, folder, permissionsSet, bits,
+            error = moveIntoPlace(fd, writerFolder.fd(), name, AT_FDCWD, path, folder, permissionsSet, bits,
                                   (effective(flags) & kUnflushed) == 0);
     }
     return error;

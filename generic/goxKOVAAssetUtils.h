@@ -2,6 +2,8 @@
 // The local file layout under the process folder: working folders by type (created on first
 // use), file paths inside them, safe names made from server values, and whole-file reading and
 // writing. The path helpers live here; the file bodies live in the host layer.
+#include <fcntl.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -172,6 +174,11 @@ public:
         FileWriter& operator=(const FileWriter&) = delete;
         // 0, else the error replaceFile would answer for the path.
         int open(const std::string& path, unsigned mode = 0666, unsigned flags = kFlushed);
+        // As open, for the name in the folder open as `folder` (a copy of the descriptor is held
+        // until the writer ends): the name is examined, and the temporary made, written, moved
+        // over the name or removed, through that descriptor, so that nothing outside the folder
+        // is created or replaced whatever is swapped in under the folder's path meanwhile.
+        int openIn(int folder, const std::string& name, unsigned mode = 0666, unsigned flags = kFlushed);
         // 0, else the error of this write or of an earlier call, which every later call answers.
         int write(const void* data, size_t size);
         // Moves the whole file over the path: 0, else the error (the temporary is removed).
@@ -184,7 +191,11 @@ public:
         int error() const { return fError; }
 
     private:
+        int begin(int dir, const std::string& path, const std::string& folder, unsigned mode, unsigned flags);
+        // fPath and fTemporary are names in fDir: paths with AT_FDCWD, or bare names in the
+        // folder a writer opened by openIn holds (fDir then is its own descriptor).
         std::string fPath, fFolder, fTemporary;
+        int fDir = AT_FDCWD;
         int fFd = -1;
         int fError = 0;
         uint64_t fSize = 0;

@@ -70,6 +70,11 @@ public:
     // the temporary folder that every start empties, the process folder's "kept" (made when
     // missing); otherwise the documents folder.
     static std::wstring getKeptFolder();
-    // Empties the temporary and package folders of the files of an earlier run.
+    // Takes this process's shared lock on the process folder (held until the next start or the
+    // process's end; the lock on an earlier process folder is given up) and, only when no other
+    // live process holds one, empties the temporary and package folders of the files of an
+    // earlier run; otherwise they are left as they are and the log says why.
     static void startup();
+    // Empties the temporary and package folders (the folders the plug-in made) of their files.
+    static void emptyWorkingFolders();
 };

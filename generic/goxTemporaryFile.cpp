@@ -17,13 +17,12 @@ namespace {
 
 const char kPrefix[] = ".part-";
 
-// Whether a process of the ID runs on this machine (one of another user's counts as running).
-bool processRuns(long pid)
+} // namespace
+
+bool goxTemporaryFile::processRuns(long pid)
 {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
-
-} // namespace
 
 std::string goxTemporaryFile::newName()
 {

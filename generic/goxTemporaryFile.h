@@ -32,4 +32,6 @@ public:
     // The names in the folder open as `fd` but "." and "..", listed through the descriptor (its
     // own position is left alone). False when the folder could not be listed.
     static bool entries(int fd, std::vector<std::string>& names);
+    // Whether a process of the ID runs on this machine (one of another user's counts as running).
+    static bool processRuns(long pid);
 };

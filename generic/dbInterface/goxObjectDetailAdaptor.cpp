@@ -910,20 +910,18 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vec
     return downloaded;
 }
 
-bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, const std::string& path, unsigned flags,
-                                          int& writeError)
+namespace {
+
+// The file of a background process fetched into a writer its caller opened (`writeError` its
+// error so far); `recorded` reads the file once it is in place, for the recording.
+bool downloadInto(const std::string& processID, goxKOVAAssetUtils::FileWriter& writer, int& writeError,
+                  const std::string& recorded)
 {
-    writeError = 0;
-    if (!loginComplete())
-        return false;
-    goxKOVAAssetUtils::FileWriter writer;
-    // A path that cannot be written is refused before anything is fetched.
-    writeError = writer.open(path, 0666, flags);
     bool downloaded = false;
     if (writeError == 0) {
         goxInterfaceUtils::CurlWrapper curl("/IntegrationAPI/documentdownload", DOWNLOAD_ERROR_KEY, "downloadFile");
         curl.formAdd("bgProcessID", processID);
-        curl.addDownloadFunction(FileWriteFunction, &writer, true);
+        curl.addDownloadFunction(goxObjectDetailAdaptor::FileWriteFunction, &writer, true);
         curl.boundAsDownload();
         // Only a whole transfer answered with a success status is the file: an error page, a
         // redirect's or a cut-off body is not.
@@ -944,9 +942,38 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, const st
         log->setDownloadCounter(n + 1);
         recordDownloadedFile(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + L"file_download" +
                                  std::to_wstring(n),
-                             downloaded ? path : std::string());
+                             downloaded ? recorded : std::string());
     }
     return downloaded;
+}
+
+}  // namespace
+
+bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, const std::string& path, unsigned flags,
+                                          int& writeError)
+{
+    writeError = 0;
+    if (!loginComplete())
+        return false;
+    goxKOVAAssetUtils::FileWriter writer;
+    // A path that cannot be written is refused before anything is fetched.
+    writeError = writer.open(path, 0666, flags);
+    return downloadInto(processID, writer, writeError, path);
+}
+
+bool goxObjectDetailAdaptor::downloadFileIn(const std::string& processID, int folder, const std::string& name,
+                                            const std::string& path, unsigned flags, int& writeError)
+{
+    writeError = 0;
+    if (!loginComplete())
+        return false;
+    goxKOVAAssetUtils::FileWriter writer;
+    writeError = writer.openIn(folder, name, 0666, flags);
+    // The recording reads the file through the folder's descriptor too.
+    std::string folderPath = path.substr(0, path.size() - std::min(path.size(), name.size()));
+    while (folderPath.size() > 1 && folderPath.back() == '/')
+        folderPath.pop_back();
+    return downloadInto(processID, writer, writeError, goxKOVAAssetUtils::pathThrough(folder, folderPath) + "/" + name);
 }
 
 bool goxObjectDetailAdaptor::executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,

@@ -113,6 +113,10 @@ public:
     // when the transfer failed). While recording, the file (empty on failure) is copied as the
     // next "file_download<N>" file.
     static bool downloadFile(const std::string& processID, const std::string& path, unsigned flags, int& writeError);
+    // The same into the name in the folder open as `folder`, made, written and moved into place
+    // through that descriptor (FileWriter::openIn); `path` names the file for the recording.
+    static bool downloadFileIn(const std::string& processID, int folder, const std::string& name,
+                               const std::string& path, unsigned flags, int& writeError);
 
     // GETs a server path ("/" put in front when missing) and appends the body to `body`,
     // reserving `sizeHint` bytes first when not 0. Without a complete login or with an empty

@@ -380,6 +380,12 @@ bool goxObjectRetrievalInterface::downloadFile(const std::string& processID, con
     return goxObjectDetailAdaptor::downloadFile(processID, path, flags, writeError);
 }
 
+bool goxObjectRetrievalInterface::downloadFileIn(const std::string& processID, int folder, const std::string& name,
+                                                 const std::string& path, unsigned flags, int& writeError)
+{
+    return goxObjectDetailAdaptor::downloadFileIn(processID, folder, name, path, flags, writeError);
+}
+
 bool goxObjectRetrievalInterface::executeRestAPIDownload(const std::string& path, goxKOVAAssetUtils::FileWriter& writer,
                                                          std::string& limitSentence)
 {

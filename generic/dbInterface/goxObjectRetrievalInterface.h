@@ -211,6 +211,10 @@ public:
     // The file a background process produced, written to the path as it arrives
     // (goxObjectDetailAdaptor::downloadFile).
     bool downloadFile(const std::string& processID, const std::string& path, unsigned flags, int& writeError);
+    // The same into the name in the folder open as `folder`, through its descriptor; `path` names
+    // the file for the recording and the log.
+    bool downloadFileIn(const std::string& processID, int folder, const std::string& name, const std::string& path,
+                        unsigned flags, int& writeError);
     // The export text of an object: from the export cache when it holds the object (no
     // request), else from a new export process on the server; empty when the export fails. The
     // text is not stored in the cache here.

@@ -428,10 +428,21 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
     const std::string name = afterLastSeparator(path);
     if (name.empty() || name == "." || name == "..")
         return failed;
-    const std::wstring local = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kPackageFolder, wideFromUTF8(name));
+    const std::wstring folder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder);
+    const std::wstring local = folder + wideFromUTF8(name);
+    // The package folder is opened once, below the process folder without following a link, and
+    // the file is examined, written and moved into place through that descriptor: a folder
+    // swapped for a link meanwhile never gets a file or a temporary.
+    const int package = goxKOVAAssetUtils::openBelowProcessFolder(folder);
+    if (package < 0) {
+        goxLogMessage::error(GOX_SITE, "downloadFile: the package folder %ls cannot be opened: %s\n", folder.c_str(),
+                             std::strerror(errno));
+        return failed;
+    }
     // A symbolic link may point anywhere: only the folder's own files are written.
     struct stat st;
-    if (::lstat(narrow(local).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::fstatat(package, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        ::close(package);
         goxLogMessage::warning(GOX_SITE, "downloadFile: the symbolic link %ls is not written through\n", local.c_str());
         return failed;
     }
@@ -440,7 +451,10 @@ std::wstring goxXMLActionHandler::xmlAction_downloadFile(const goxXMLElement& el
     // user made read-only is refused before anything is fetched. The package folder is a working
     // folder, emptied at the start: the file is not flushed to disk.
     int error = 0;
-    if (!goxObjectRetrievalInterface::it()->downloadFile(fileID, narrow(local), goxKOVAAssetUtils::kUnflushed, error)) {
+    const bool downloaded = goxObjectRetrievalInterface::it()->downloadFileIn(
+        fileID, package, name, narrow(local), goxKOVAAssetUtils::kUnflushed, error);
+    ::close(package);
+    if (!downloaded) {
         if (error != 0)
             goxLogMessage::error(GOX_SITE, "downloadFile: %ls could not be written: %s\n", local.c_str(), std::strerror(error));
         return failed;

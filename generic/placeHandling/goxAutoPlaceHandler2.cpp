@@ -316,7 +316,6 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
     // saved as left it behind, stale, as did a run that wrote every part: it goes. It stays,
     // under a name of its own, only when it holds pages that no kept part file holds.
     std::error_code error;
-    const std::filesystem::path folder = goxKOVAStringUtils::toUTF8(workingFolder());
     const std::filesystem::path workingCopy = goxKOVAStringUtils::toUTF8(workingCopyPath());
     if (fWorkingCopySaved && std::filesystem::is_regular_file(workingCopy, error)) {
         if (fKeepWorkingCopy && fKeptDestinationStem.empty()) {
@@ -335,8 +334,11 @@ void goxAutoPlaceHandler2::settleWorkingCopy(bool writeback)
             std::filesystem::remove(workingCopy, error);
         }
     }
-    // The process's working folder goes with the run's last file (a folder that still holds one stays).
-    std::filesystem::remove(folder, error);
+    // The files of the closed documents are deleted by the commands their closing scheduled: once
+    // those have run, the process's working folder goes with the run's last file (a folder that
+    // still holds one stays).
+    goxKOVAUtils::flushScheduledCommands();
+    removeWorkingFolder();
 }
 
 void goxAutoPlaceHandler2::prepareToPerform(bool flowFromPageTop)

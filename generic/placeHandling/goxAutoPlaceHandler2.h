@@ -547,8 +547,16 @@ private:
     // The folder of the run's working files (the working copy and each part's file until the
     // server takes it), ending in "/": a folder of this process's own in the documents folder, so
     // that processes sharing one documents folder (runners on one process folder) never save over
-    // each other's files. Made when missing.
+    // each other's files. Made by the run itself when it has none (anything else standing at its
+    // name is passed over for the next free name, and said in the log; empty working folders of
+    // processes of this machine that are gone are removed then) and held open: the path reaches it
+    // through its descriptor where the system offers one, never through a link put at its name.
     static std::wstring workingFolder();
+    // The working folder's own path, for messages.
+    static std::wstring shownWorkingFolder();
+    // Removes the working folder once it is empty (through the documents folder's descriptor,
+    // while its name still stands for it); the next run makes a new one.
+    static void removeWorkingFolder();
     // The working copy "AutoPageTemp.indd" in the working folder.
     static std::wstring workingCopyPath();
     // The name a file the run keeps goes under, without its folder and ".indd": the file's name
@@ -641,6 +649,8 @@ private:
     std::map<long, Progress> fProgressAtSavePosition;
     // A part was not saved as a file or not taken by the server: the run stopped writing there.
     bool fPartNotWritten = false;
+    // An object could not be placed (not left out for want of data): the run stops before it.
+    bool fPlaceFailed = false;
     // The working copy holds pages that no kept part file holds: it is kept under a name of its own.
     bool fKeepWorkingCopy = false;
     // The run saved the working copy (workingCopyPath) itself (only then does it remove it).

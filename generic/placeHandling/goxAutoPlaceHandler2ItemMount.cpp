@@ -295,6 +295,19 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
         break;
     }
 
+    if (fPlaceFailed) {
+        // What the object placed goes: the run stops before it, its entry's count names it, and
+        // the next run places it again.
+        rollbackDocument(pageCountAtStart + pagesInserted, request, startPage);
+        fDestDocPageID = startPage;
+        fPlaceData.setDestLocation(attemptLocation);
+        fMountPhase = 0;
+        goxReportError::method(GOX_SITE, "Autopage - object %ls could not be placed; the run stops before it\n",
+                               request.object.getObjectID().c_str());
+        fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() +
+                                         L" not mounted: it could not be placed; the run stops before it");
+        return false;
+    }
     if (fDestDocPageID > startPage)
         goxKOVALogicEvent::it().afterAutopage(fDestDoc, static_cast<int>(startPage));
     result = state != kNothingMounted;

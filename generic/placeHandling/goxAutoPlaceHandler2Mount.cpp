@@ -23,7 +23,7 @@ void goxAutoPlaceHandler2::performMounts(goxMount::JustifyOption& option)
     RemountPoint remount;
     std::vector<Params::Mount>& mounts = fParams.fMounts;
     size_t index = 0;
-    while (index < mounts.size() && !mountingEnded()) {
+    while (index < mounts.size() && !mountingEnded() && !fPlaceFailed) {
         Params::Mount& entry = mounts[index];
         const Params::Mount::Mode mode = static_cast<Params::Mount::Mode>(entry.fMode);
         const goxKOVAObjectRef section = mode == Params::Mount::kPlace
@@ -121,7 +121,7 @@ bool goxAutoPlaceHandler2::handleSectionRangeMount(const goxKOVAObjectRef&, Para
         limit = static_cast<size_t>(std::max(mount.fUntilNth, 0));
     bool balanceAfter = false;
     for (size_t i = first; i < limit;) {
-        if (mountingEnded())
+        if (mountingEnded() || fPlaceFailed)
             return true;
         if (start.fBalancingAlreadyOn && fNthOnPage == 0) {
             goxTraceFlow::method(GOX_SITE, "columnBalancing",

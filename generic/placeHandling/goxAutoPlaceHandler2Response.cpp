@@ -330,7 +330,14 @@ goxAutoPlaceHandler2::MountPerformState goxAutoPlaceHandler2::performMountRespon
             ++fNthOnPage;
             ++fNthInColumn;
             fMountPhase = 1;
-            goxPlaceHandler::place(fDestDoc, fPlaceData, L"");
+            // An object left out (the server had nothing for it) is reported by the place, and one
+            // that did not fit the balanced columns is handled by the balancing; any other failure
+            // (its template could not be read, a command failed) stops the run before the object,
+            // so that it is never counted as placed.
+            const size_t leftOutBefore = fPlaceData.leftOut.size();
+            if (!goxPlaceHandler::place(fDestDoc, fPlaceData, L"") && fPlaceData.leftOut.size() == leftOutBefore &&
+                !fPlaceData.columnBalancing.outOfSpace)
+                fPlaceFailed = true;
         }
         fMountSource.reset();
         const bool outOfSpace = fPlaceData.columnBalancing.outOfSpace;

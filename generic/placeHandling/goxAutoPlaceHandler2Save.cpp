@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +22,7 @@
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "goxReportError.h"
+#include "goxTemporaryFile.h"
 
 namespace {
 
@@ -131,17 +136,230 @@ std::string moveIntoFolder(const std::string& from, const std::string& folder, c
 
 ssize_t (*goxAutoPlaceHandler2::sKeptCopyWrite)(int, const void*, size_t) = ::write;
 
-std::wstring goxAutoPlaceHandler2::workingFolder()
+namespace {
+
+// The run's working folder, made by this process in the documents folder and held open from its
+// making: the run works in it through the descriptor ("/proc/self/fd/N/" where the system offers
+// that), so that whatever is put under its name meanwhile (a link to a folder elsewhere) is never
+// where a file is saved or deleted.
+struct RunFolder {
+    int documents = -1;         // the documents folder it lies in
+    int fd = -1;                // the folder itself
+    std::string name;           // its name in the documents folder
+    std::wstring documentsPath; // the documents folder's path, ending in "/"
+    std::wstring shown;         // its path, for messages, ending in "/"
+    std::wstring through;       // the path that reaches it through the descriptor, ending in "/"
+
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (documents >= 0)
+            ::close(documents);
+        fd = documents = -1;
+    }
+};
+
+RunFolder& runFolder()
+{
+    static RunFolder folder;
+    return folder;
+}
+
+std::string thisHost()
 {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0)
         host[0] = 0;
-    std::wstring path = goxKOVAUtils::getDocumentsFolder();
-    goxKOVAAssetUtils::appendToPath(path, goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(host) +
-                                                                              L"-" + std::to_wstring(::getpid())));
-    goxKOVAAssetUtils::appendToPath(path, L"");
-    goxKOVAAssetUtils::ensurePathExists(path);
-    return path;
+    return host;
+}
+
+// "AutoPage-<host>-" as a working folder's name begins on this machine.
+std::string workingFolderPrefix()
+{
+    return goxKOVAStringUtils::toUTF8(
+        goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(thisHost()) + L"-"));
+}
+
+// The process a working folder's name of this machine belongs to ("<prefix><pid>" or
+// "<prefix><pid>-<n>"), 0 when the name is no such folder's.
+long workingFolderProcess(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    long pid = 0;
+    size_t at = prefix.size();
+    const size_t digits = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && pid < 100000000)
+        pid = pid * 10 + (name[at++] - '0');
+    if (at == digits || pid <= 0)
+        return 0;
+    if (at < name.size()) {
+        if (name[at] != '-' || at + 1 == name.size())
+            return 0;
+        for (++at; at < name.size(); ++at)
+            if (name[at] < '0' || name[at] > '9')
+                return 0;
+    }
+    return pid;
+}
+
+// Removes the working folders, in the documents folder open as `documents`, of processes of this
+// machine that are gone, when they are empty; one that still holds files is left, and named in
+// the log (once a process).
+void removeGoneWorkingFolders(int documents, const std::wstring& documentsPath)
+{
+    static std::set<std::string> named;
+    const std::string prefix = workingFolderPrefix();
+    std::vector<std::string> names;
+    goxTemporaryFile::entries(documents, names);
+    for (const std::string& name : names) {
+        const long pid = workingFolderProcess(name, prefix);
+        if (pid == 0 || pid == static_cast<long>(::getpid()) || goxTemporaryFile::processRuns(pid))
+            continue;
+        const int fd = goxTemporaryFile::openFolder(documents, name);
+        if (fd < 0)
+            continue;
+        std::vector<std::string> inside;
+        struct stat own, st;
+        if (goxTemporaryFile::entries(fd, inside) && inside.empty()) {
+            // Removed only while the name still stands for the folder looked into; removing a
+            // folder never removes a link or a folder that holds anything.
+            if (::fstat(fd, &own) == 0 && ::fstatat(documents, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+                ::unlinkat(documents, name.c_str(), AT_REMOVEDIR);
+        } else if (named.insert(name).second) {
+            goxLogMessage::warning(GOX_SITE,
+                                   "Autopage - the working folder %ls%s of a process that is gone still holds files: it "
+                                   "is left for the user to look at\n",
+                                   documentsPath.c_str(), name.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// What stands at a name the run cannot make its working folder under, in words.
+std::string whatStands(int documents, const std::string& name)
+{
+    struct stat st;
+    if (::fstatat(documents, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::strerror(errno);
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link stands there";
+    if (S_ISDIR(st.st_mode))
+        return "a folder an earlier run left stands there";
+    return "a file stands there";
+}
+
+// Makes the run's working folder: "AutoPage-<host>-<pid>", or, when anything at all stands at that
+// name (a link, dangling or not, a file, a folder left by an earlier run), the first free of
+// "-2", "-3" and on after it, said in the log. False, with the reason logged, when none is made.
+bool makeRunFolder(RunFolder& folder)
+{
+    folder.release();
+    folder.documentsPath = goxKOVAUtils::getDocumentsFolder();
+    goxKOVAAssetUtils::ensurePathExists(folder.documentsPath);
+    const std::wstring processFolder = goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder);
+    std::string documentsPath = goxKOVAStringUtils::toUTF8(folder.documentsPath);
+    while (documentsPath.size() > 1 && documentsPath.back() == '/')
+        documentsPath.pop_back();
+    // Below the process folder each folder on the way is opened without following a link; the
+    // user's own documents folder is opened as the user made it.
+    folder.documents = folder.documentsPath.compare(0, processFolder.size(), processFolder) == 0
+                           ? goxKOVAAssetUtils::openBelowProcessFolder(folder.documentsPath)
+                           : ::open(documentsPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.documents < 0) {
+        goxReportError::method(GOX_SITE, "Autopage - the documents folder %ls cannot be opened for the working folder: %s\n",
+                               folder.documentsPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    removeGoneWorkingFolders(folder.documents, folder.documentsPath);
+    const std::string base = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::sanitizeDocName(
+        L"AutoPage-" + goxKOVAStringUtils::fromUTF8(thisHost()) + L"-" + std::to_wstring(::getpid())));
+    for (int counter = 1; counter <= 100; ++counter) {
+        const std::string name = base + (counter == 1 ? std::string() : "-" + std::to_string(counter));
+        if (::mkdirat(folder.documents, name.c_str(), 0700) != 0) {
+            const int error = errno;
+            if (error != EEXIST) {
+                goxReportError::method(GOX_SITE, "Autopage - the working folder %ls%s cannot be made: %s\n",
+                                       folder.documentsPath.c_str(), name.c_str(), std::strerror(error));
+                return false;
+            }
+            goxLogMessage::warning(GOX_SITE, "Autopage - the working folder %ls%s is not used: %s\n",
+                                   folder.documentsPath.c_str(), name.c_str(), whatStands(folder.documents, name).c_str());
+            continue;
+        }
+        // Only the empty folder just made is taken: anything moved under the name at once is
+        // left to whoever put it there, and the next name tried.
+        const int fd = goxTemporaryFile::openFolder(folder.documents, name);
+        std::vector<std::string> inside;
+        if (fd < 0 || !goxTemporaryFile::entries(fd, inside) || !inside.empty()) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        folder.fd = fd;
+        folder.name = name;
+        folder.shown = folder.documentsPath + goxKOVAStringUtils::fromUTF8(name) + L"/";
+        const std::string shown = documentsPath + "/" + name;
+        folder.through = goxKOVAStringUtils::fromUTF8(goxKOVAAssetUtils::pathThrough(fd, shown)) + L"/";
+        return true;
+    }
+    goxReportError::method(GOX_SITE, "Autopage - no working folder could be made in %ls: every name was taken\n",
+                           folder.documentsPath.c_str());
+    return false;
+}
+
+// Removes the folder once it is empty, through the documents folder's descriptor and only while
+// its name still stands for it; it is then given up.
+void removeRunFolder(RunFolder& folder)
+{
+    if (folder.fd < 0)
+        return;
+    std::vector<std::string> inside;
+    struct stat own, st;
+    if (goxTemporaryFile::entries(folder.fd, inside) && inside.empty() && ::fstat(folder.fd, &own) == 0 &&
+        ::fstatat(folder.documents, folder.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == own.st_dev &&
+        st.st_ino == own.st_ino && ::unlinkat(folder.documents, folder.name.c_str(), AT_REMOVEDIR) == 0)
+        folder.release();
+}
+
+// Whether the folder is still there (not removed) and lies in the documents folder of now; one
+// left in another documents folder (another process folder, another edition) is given up, and
+// removed when it is empty.
+bool stillUsable(RunFolder& folder)
+{
+    struct stat st;
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0 || st.st_nlink == 0)
+        return false;
+    if (folder.documentsPath == goxKOVAUtils::getDocumentsFolder())
+        return true;
+    removeRunFolder(folder);
+    folder.release();
+    return false;
+}
+
+}  // namespace
+
+std::wstring goxAutoPlaceHandler2::workingFolder()
+{
+    RunFolder& folder = runFolder();
+    if (!stillUsable(folder) && !makeRunFolder(folder)) {
+        // Nothing is saved there: a path that names no folder makes each save fail.
+        return goxKOVAUtils::getDocumentsFolder() + L"AutoPage-no-working-folder/";
+    }
+    return folder.through;
+}
+
+std::wstring goxAutoPlaceHandler2::shownWorkingFolder()
+{
+    workingFolder();
+    return runFolder().shown;
+}
+
+void goxAutoPlaceHandler2::removeWorkingFolder()
+{
+    removeRunFolder(runFolder());
 }
 
 std::wstring goxAutoPlaceHandler2::workingCopyPath()
@@ -245,7 +463,7 @@ std::wstring goxAutoPlaceHandler2::moveToKeptFile(const std::wstring& from, cons
     goxLogMessage::error(GOX_SITE, "Autopage - %ls could not be moved into %ls (%s) nor into the process folder %ls (%s)\n",
                          from.c_str(), shown(keptFolder).c_str(), error.message().c_str(), shown(processFolder).c_str(),
                          (fallback ? fallback : error).message().c_str());
-    return goxKOVAStringUtils::fromUTF8(source);
+    return shownWorkingFolder() + from;
 }
 
 void goxAutoPlaceHandler2::reportKeptPart(const std::wstring& name, bool noStore, const std::wstring& where, bool kept)

@@ -2,11 +2,13 @@
 // share: the server-edition test, size casts, the folder operations over POSIX, and reading and
 // storing the application preferences kept in the application's persistent data.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -389,12 +391,63 @@ std::wstring goxKOVAUtils::getKeptFolder()
     return path;
 }
 
+namespace ingoxKOVAUtilsLocal {
+
+// The process folder this process works in, held open with a shared lock for as long as the
+// process works there: every process of one process folder holds one, so a start that cannot take
+// the lock alone knows that another live process keeps its files in the folder's "tmp".
+int heldProcessFolder = -1;
+
+// Gives up the lock on the process folder worked in so far and locks `folder`: alone (true) when
+// no other live process holds it, else shared, with `why` saying why the start is not alone. The
+// lock is shared on return in either case, unless the folder cannot be opened.
+bool lockProcessFolder(const std::wstring& folder, std::wstring& why)
+{
+    if (heldProcessFolder >= 0)
+        ::close(heldProcessFolder);
+    heldProcessFolder = -1;
+    std::string path = goxKOVAStringUtils::toUTF8(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = L"the process folder cannot be opened: " + goxKOVAStringUtils::fromUTF8(std::strerror(errno));
+        return false;
+    }
+    bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!alone)
+        why = errno == EWOULDBLOCK ? std::wstring(L"another process of this process folder is running")
+                                   : L"the process folder cannot be locked: " +
+                                         goxKOVAStringUtils::fromUTF8(std::strerror(errno));
+    // Shared from here on: another process's start waits only while this one empties "tmp".
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    heldProcessFolder = fd;
+    return alone;
+}
+
+} // namespace ingoxKOVAUtilsLocal
+
 void goxKOVAUtils::startup()
 {
+    // Every process working in the process folder holds a shared lock on it for its life; "tmp"
+    // holds what live processes are working with (their working folders, the templates and
+    // pictures they fetched), so it is emptied only by a start that takes the lock alone.
+    std::wstring why;
+    if (!ingoxKOVAUtilsLocal::lockProcessFolder(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder), why)) {
+        goxLogMessage::warning(GOX_SITE, "The folder %ls is not emptied at this start: %ls\n",
+                            goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder).c_str(), why.c_str());
+        return;
+    }
     // Only folders the plug-in made itself are emptied: a process folder named in preferences
     // may hold a "tmp" of the user's own, which is left alone with a warning (once per folder).
     // Each is checked and emptied through one descriptor, opened below the process folder without
     // following a link: a folder swapped for a link after the check is never what is emptied.
+    emptyWorkingFolders();
+}
+
+void goxKOVAUtils::emptyWorkingFolders()
+{
     static std::set<std::wstring> warned;
     for (const int type : {goxKOVAAssetUtils::kTmpFolder, goxKOVAAssetUtils::kPackageFolder}) {
         const std::wstring folder = goxKOVAAssetUtils::getFolderPath(type);

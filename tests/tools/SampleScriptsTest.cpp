@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
 #include <future>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -274,6 +277,69 @@ TEST_F(SampleRun, TwoRunnersOnOneProcessFolderEachKeepTheirPart)
     for (const auto& entry : fs::directory_iterator(work.path / "home/kova-gox/indesign/kept"))
         kept += entry.path().filename().string().rfind("3-Lenses and more-", 0) == 0;
     EXPECT_EQ(kept, 2u);
+}
+
+// Two runners on one process folder: one paginates with the server slow (every mount-rules
+// request delayed), the second time with its save refused, while the other starts bare again and
+// again. No start takes a file from the running pagination: its part is saved whole or kept, and
+// its answer names no product it could not place.
+TEST_F(SampleRun, BareStartsBesideARunningPaginationTakeNothingFromIt)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string settings = work.file("settings.json");
+    std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    // The server's latency is set from what a bare start takes here, so that a pagination (a dozen
+    // mount-rules requests and more) lasts several bare starts on any machine.
+    const auto before = std::chrono::steady_clock::now();
+    const ToolOutcome first = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), home);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const long start = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    const std::string latency = "kind=delay&ms=" + std::to_string(std::clamp(start / 2, 50L, 5000L));
+    for (const bool refused : {false, true}) {
+        ASSERT_TRUE(server->injectFault("getMountSettings", latency));
+        if (refused) {
+            ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=1"));
+        }
+        std::future<ToolOutcome> paginating = std::async(std::launch::async, [&] {
+            return runTool({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/examples/paginate.batch"),
+                            "SERVER=" + server->httpServer(), "USER=demo"},
+                           work.path.string(), home);
+        });
+        int starts = 0;
+        while (paginating.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const ToolOutcome bare = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), home);
+            EXPECT_EQ(bare.status, 0) << bare.out << bare.err;
+            ++starts;
+        }
+        const ToolOutcome run = paginating.get();
+        if (starts < 2)
+            std::cout << "note: the bare runner started only " << starts << " time(s) during the pagination\n";
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("not mounted"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("is gone"), std::string::npos) << run.out;
+        if (refused)
+            expectInOrder(run.out, {"  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as ",
+                                    ".indd\n", "exit 0"});
+        else
+            expectInOrder(run.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />", "<Log info=\"Saved pages 3 to 4 as document DOC",
+                                    "  opened DOC", "\", 2 pages", "exit 0"});
+        server->reset();
+    }
+}
+
+// Two runners of their own instance numbers have process folders of their own.
+TEST_F(SampleRun, RunnersOfTwoInstancesHaveProcessFoldersOfTheirOwn)
+{
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    for (const char* instance : {"2", "3"}) {
+        const ToolOutcome run = runTool({KOVA_RUNNER, "--instance", instance, "eval 1+1"}, work.path.string(), home);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::is_directory(work.path / ("home/kova-gox/indesign-" + std::string(instance)) / "tmp")) << instance;
+    }
+    const ToolOutcome bad = runTool({KOVA_RUNNER, "--instance", "-1", "eval 1+1"}, work.path.string(), home);
+    EXPECT_EQ(bad.status, 2) << bad.out << bad.err;
 }
 
 // The reference's first pagination example, sent as it stands through the runner's xml-action

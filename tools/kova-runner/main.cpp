@@ -54,7 +54,8 @@ namespace kovaRunner {
 
 const char* const kUsage =
     "usage: kova-runner [--plugin PATH | --no-plugin] [--settings FILE] [--prefs FILE] [--clock TIME]\n"
-    "                   [--timeout SECONDS] [--force] [--memory] (STEP... | --batch FILE) [NAME=VALUE...]\n";
+    "                   [--instance N] [--timeout SECONDS] [--force] [--memory]\n"
+    "                   (STEP... | --batch FILE) [NAME=VALUE...]\n";
 
 // The steps, as --help lists them and an unknown step's message names them.
 struct StepHelp {
@@ -126,6 +127,8 @@ int printHelp(const std::string& defaultPlugin)
         "                     whose text starts its text, else the default answer (default 1, OK)\n"
         "  --prefs FILE       read the plug-ins' preferences from FILE when it exists; write them there at the end\n"
         "  --clock TIME       the host's clock, such as 2000-01-01T00:00:00 (default: the real time)\n"
+        "  --instance N       the host's instance number (default none): above 0 the default process folder\n"
+        "                     is ~/kova-gox/indesign-N/, this runner's own beside other runners'\n"
         "  --timeout SECONDS  stop with exit code 3 when one step runs longer (default: no limit)\n"
         "  --force            let a bare save write over a file opened from the project's samples/ folder\n"
         "  --memory           after each step print the process's resident memory and how many records the\n"
@@ -169,6 +172,8 @@ struct Options {
     std::string prefs;
     std::optional<int64_t> clock;
     int timeout = 0;
+    // The host's instance number (0: none).
+    int instance = 0;
     std::vector<std::string> steps;
     std::map<std::string, std::string> arguments;
     std::vector<AnswerRule> answers;
@@ -1183,6 +1188,14 @@ int run(int argc, char** argv)
             if (!kovaTool::parseNumber(arg, text, 1, INT_MAX, seconds, why))
                 return usage(why);
             options.timeout = static_cast<int>(seconds);
+        } else if (arg == "--instance") {
+            long number = 0;
+            std::string why;
+            if (!value(text))
+                return usage("--instance needs a whole number of 0 or more");
+            if (!kovaTool::parseNumber(arg, text, 0, INT_MAX, number, why))
+                return usage(why);
+            options.instance = static_cast<int>(number);
         } else if (arg == "--batch") {
             if (!value(batch))
                 return usage("--batch needs a file");
@@ -1230,6 +1243,7 @@ int run(int argc, char** argv)
 
     host::Session& session = host::Session::current();
     session.setServerEdition(true);
+    session.setInstanceNumber(options.instance);
     if (options.clock)
         session.setClock(options.clock);
     session.setAnswerSource([&options](host::AlertKind kind, const std::u16string& text, const std::vector<std::u16string>& buttons) {

@@ -802,6 +802,42 @@ TEST_F(GlobalActions, ALinkSwappedInForTmpOrThePackageFolderNeverLeadsTheCleanUp
     ::close(packageFd);
 }
 
+// A racing process of the same user exchanges tmp/package with a link to a folder elsewhere while
+// files are downloaded into it: the folder elsewhere keeps every byte, and no temporary lands
+// there; every download answered as done is in the real package folder.
+TEST_F(GlobalActions, ADownloadNeverWritesIntoTheFolderASwappedPackageLinkPointsTo)
+{
+    startAndLogin();
+    const std::string tmp = folder(goxKOVAAssetUtils::kTmpFolder);
+    const std::string package = folder(goxKOVAAssetUtils::kPackageFolder);
+    const std::string outside = home.path() + "/outside/";
+    fs::create_directories(outside);
+    TempHome::write(outside + "f.png", "the user's image");
+    const auto before = kovatest::folderContents(outside);
+    const int packageFd = ::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(packageFd, 0);
+    struct stat own;
+    ASSERT_EQ(::fstat(packageFd, &own), 0);
+    int downloads = 0, done = 0;
+    const size_t swaps = kovatest::writeWhileSwappingFolders(
+        tmp, outside, 200, 30.0,
+        [&] {
+            ++downloads;
+            if (perform("<downloadFile filePath=\"/BGP-1/f.png\"/>") != L"Failed to download file")
+                ++done;
+            return kovatest::folderContents(outside) == before;
+        },
+        "package");
+    EXPECT_GT(swaps, 0u);
+    EXPECT_TRUE(kovatest::folderContents(outside) == before) << "after " << downloads << " downloads";
+    EXPECT_GT(done, 0) << "of " << downloads;
+    // The real folder (by its descriptor) has the file.
+    struct stat st;
+    EXPECT_EQ(::fstatat(packageFd, "f.png", &st, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ::close(packageFd);
+}
+
 // A download answered with an error status, dropped or cut off is a failure and leaves no file
 // for the next package upload to pack.
 TEST_F(GlobalActions, AFailedDownloadAnswersTheFailureAndLeavesNoFile)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -640,6 +641,52 @@ TEST(HostUtils, StartupEmptiesTheTemporaryFolders)
     goxKOVAUtils::startup();
     EXPECT_TRUE(fs::exists(tmp + "mine.txt"));
     EXPECT_TRUE(fs::exists(package + "mine.zip"));
+}
+
+// Another live process of the same process folder holds its lock: a start leaves tmp as it is
+// and the log says why; a process of another process folder does not keep this one's start from
+// emptying its own; once the other is gone, the next start empties tmp.
+TEST(HostUtils, AStartEmptiesTmpOnlyWhenNoOtherProcessOfItsFolderRuns)
+{
+    TempHome home;
+    const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
+    const std::string package = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kPackageFolder));
+    fs::create_directories(tmp + "AutoPage-host-1");
+    TempHome::write(tmp + "AutoPage-host-1/AutoPageTemp.indd", "another run's pages");
+    TempHome::write(tmp + "SectionTemplate[PUB1]-0.indd", "another run's template");
+    TempHome::write(package + "f.png", "another run's download");
+    // Another process's lock: a descriptor of its own, as another process holds it.
+    const auto lockOf = [](const std::string& folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_SH), 0);
+        return fd;
+    };
+    const int other = lockOf(home.processFolder());
+    kovatest::CachedLog log;
+    goxKOVAUtils::startup();
+    EXPECT_EQ(TempHome::read(tmp + "AutoPage-host-1/AutoPageTemp.indd"), "another run's pages");
+    EXPECT_EQ(TempHome::read(tmp + "SectionTemplate[PUB1]-0.indd"), "another run's template");
+    EXPECT_EQ(TempHome::read(package + "f.png"), "another run's download");
+    EXPECT_EQ(log.count("The folder " + tmp + " is not emptied at this start: another process of this process folder is running"), 1u);
+    ::close(other);
+
+    // A process of another folder (a runner of its own instance folder) holds that folder only.
+    const std::string elsewhere = home.path() + "/kova-gox/indesign-2/";
+    fs::create_directories(elsewhere);
+    const int second = lockOf(elsewhere);
+    goxKOVAUtils::startup();
+    EXPECT_FALSE(fs::exists(tmp + "AutoPage-host-1"));
+    EXPECT_FALSE(fs::exists(tmp + "SectionTemplate[PUB1]-0.indd"));
+    EXPECT_FALSE(fs::exists(package + "f.png"));
+    ::close(second);
+
+    // This process holds its folder's lock, shared, from its start on: another start is not alone.
+    const int probe = ::open(home.processFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(::flock(probe, LOCK_SH | LOCK_NB), 0);
+    ::close(probe);
 }
 
 // A racing process of the same user that swaps a folder inside the process folder's tmp for a

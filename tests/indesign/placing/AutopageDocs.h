@@ -66,7 +66,9 @@ public:
     static bool isValidSaveDocPos(const Engine& e, long page) { return e.isValidSaveDocPos(page); }
     static void handleSaveDocToDB(Engine& e) { e.handleSaveDocToDB(); }
     static void settleWorkingCopy(Engine& e) { e.settleWorkingCopy(false); }
+    static bool& workingCopySaved(Engine& e) { return e.fWorkingCopySaved; }
     static std::wstring workingFolder() { return Engine::workingFolder(); }
+    static std::wstring shownWorkingFolder() { return Engine::shownWorkingFolder(); }
     static std::wstring workingCopyPath() { return Engine::workingCopyPath(); }
     static ssize_t (*&keptCopyWrite())(int, const void*, size_t) { return Engine::sKeptCopyWrite; }
     static void addSaveDocPos(Engine& e, long page) { e.addSaveDocPos(page); }
@@ -349,7 +351,7 @@ protected:
     {
         std::vector<std::string> names;
         const std::regex stamp("-[0-9]{8}-[0-9]{6}");
-        const std::filesystem::path working = goxKOVAStringUtils::toUTF8(Peer::workingFolder());
+        const std::filesystem::path working = goxKOVAStringUtils::toUTF8(Peer::shownWorkingFolder());
         for (const std::filesystem::path& folder : {std::filesystem::path(documentsFolder()), working}) {
             std::error_code ec;
             for (const auto& entry : std::filesystem::directory_iterator(folder, ec))

@@ -121,12 +121,14 @@ TEST_F(TemplatePages, ANewDocumentIsOnePageOfTheSectionStartsSide)
         // In the server edition the engine is made there too: it fetches the publication
         // template afresh (the cache is flushed after each case).
         std::unique_ptr<Engine> e;
+        std::string workingCopy;
         {
             ServerEdition server(c.server);
             e = engine(c.sectionStart, c.attributes);
             if (c.beforePage)
                 Peer::params(*e).fBeforePageID = L"PAGE7";
             Peer::createDocFromPubTemplate(*e);
+            workingCopy = goxKOVAStringUtils::toUTF8(Peer::workingCopyPath());
         }
         goxLog::it()->resetForTesting();
         goxDocument& destination = Peer::destination(*e);
@@ -142,7 +144,7 @@ TEST_F(TemplatePages, ANewDocumentIsOnePageOfTheSectionStartsSide)
         EXPECT_EQ(helper->getMasterPageName(0), templateHelper->getMasterPageName(c.templatePage));
         EXPECT_EQ(session.windowCount(databaseOf(destination)), c.windows);
         // Saved at once as the working copy, in the process's own working folder.
-        EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(Peer::workingFolder()) + "AutoPageTemp.indd"));
+        EXPECT_TRUE(std::filesystem::exists(workingCopy)) << workingCopy;
 
         // The place point is the page's top-left margin corner.
         double top = 0, left = 0, right = 0, bottom = 0;

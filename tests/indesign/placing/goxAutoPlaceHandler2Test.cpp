@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -23,6 +25,7 @@
 #include "goxPageItemIterator.h"
 #include "host/DocumentCommands.h"
 #include "support/CachedLog.h"
+#include "support/LinkSwapper.h"
 #include "support/LogicEventDoubles.h"
 
 namespace goxAutoPlaceHandler2Test {
@@ -1132,6 +1135,102 @@ TEST_F(SaveInParts, EachRefusedRunKeepsAFileOfItsOwn)
         EXPECT_TRUE(std::regex_match(name, std::regex("1-Cameras section-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.indd"))) << name;
     std::filesystem::remove_all(keptFolder);
 }
+
+// "AutoPage-<host>-" as this machine's working folders begin.
+std::string workingFolderPrefix()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(host) + L"-"));
+}
+
+// A run that writes its parts leaves no working folder behind; the empty working folder of a
+// process of this machine that is gone goes when the run makes its own, and one that still holds
+// files stays, named in the log.
+TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEmpty)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string docs = documentsFolder();
+    const std::string empty = workingFolderPrefix() + std::to_string(gone);
+    const std::string holding = empty + "-2";
+    std::filesystem::create_directories(docs + empty);
+    std::filesystem::create_directories(docs + holding);
+    TempHome::write(docs + holding + "/AutoPageTemp.indd", "pages of a killed run");
+    kovatest::CachedLog log;
+    saved();
+    Engine& e = make();
+    // The working copy is the run's own, as when the run saved it.
+    Peer::workingCopySaved(e) = true;
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    Peer::settleWorkingCopy(e);
+    goxKOVAUtils::flushScheduledCommands();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(docs))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{holding}) << "no working folder of this run, nor the empty one";
+    EXPECT_EQ(TempHome::read(docs + holding + "/AutoPageTemp.indd"), "pages of a killed run");
+    EXPECT_EQ(log.count("Autopage - the working folder " + docs + holding + " of a process that is gone still holds files"), 1u);
+    EXPECT_EQ(documentsUnder("APS1").size(), 1u);
+}
+
+// A link to a folder elsewhere, a file or a dangling link at the working folder's name: the run
+// works in a folder of a fresh name that it made itself, says in the log which name it passed over
+// and why, and the folder elsewhere keeps every byte.
+struct PlantedAtTheName {
+    const char* what;
+    const char* why;
+    friend void PrintTo(const PlantedAtTheName& planted, std::ostream* out) { *out << planted.what; }
+};
+
+class WorkingFolderName : public SaveInParts, public ::testing::WithParamInterface<PlantedAtTheName> {};
+
+TEST_P(WorkingFolderName, AnythingStandingThereIsPassedOverForAFreshOne)
+{
+    const PlantedAtTheName& c = GetParam();
+    const std::string docs = documentsFolder();
+    const std::string name = workingFolderPrefix() + std::to_string(::getpid());
+    const std::string outside = std::filesystem::path(docs).parent_path().parent_path().string() + "/outside/";
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    TempHome::write(outside + "AutoPageTemp.indd", "the user's file");
+    TempHome::write(outside + "1-Cameras section", "the user's other file");
+    const auto before = kovatest::folderContents(outside);
+    // The documents folder anew, without this process's working folder.
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    const std::string what = c.what;
+    if (what == "a link to a folder")
+        std::filesystem::create_directory_symlink(outside, docs + name);
+    else if (what == "a file")
+        TempHome::write(docs + name, "a file");
+    else
+        std::filesystem::create_symlink(docs + "nowhere", docs + name);
+    kovatest::CachedLog log;
+    const int writes = calls("documentWrite");
+    saved();
+    Engine& e = make();
+    Peer::workingCopySaved(e) = true;
+    twoSections(e);
+    Peer::handleSaveDocToDB(e);
+    Peer::settleWorkingCopy(e);
+    goxKOVAUtils::flushScheduledCommands();
+    EXPECT_EQ(calls("documentWrite"), writes + 2);
+    EXPECT_EQ(log.count("Autopage - the working folder " + docs + name + " is not used: " + c.why), 1u);
+    EXPECT_TRUE(kovatest::folderContents(outside) == before);
+    EXPECT_TRUE(std::filesystem::is_symlink(docs + name) || std::filesystem::is_regular_file(docs + name));
+    EXPECT_FALSE(std::filesystem::exists(docs + name + "-2")) << "the fresh folder went with its files";
+    std::filesystem::remove_all(outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, WorkingFolderName,
+                         ::testing::Values(PlantedAtTheName{"a link to a folder", "a symbolic link stands there"},
+                                           PlantedAtTheName{"a file", "a file stands there"},
+                                           PlantedAtTheName{"a dangling link", "a symbolic link stands there"}));
 
 // The second part refused after the first was written: the counters go back to where the second
 // part began, its first page and the objects mounted before its save position was added.
