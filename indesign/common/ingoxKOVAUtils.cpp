@@ -398,9 +398,17 @@ namespace ingoxKOVAUtilsLocal {
 // the lock alone knows that another live process keeps its files in the folder's "tmp".
 int heldProcessFolder = -1;
 
-// Gives up the lock on the process folder worked in so far and locks `folder`: alone (true) when
-// no other live process holds it, else shared, with `why` saying why the start is not alone. The
-// lock is shared on return in either case, unless the folder cannot be opened.
+// Takes the lock on the held process folder shared, waiting while another process's start holds
+// it alone.
+void shareProcessFolderLock()
+{
+    while (heldProcessFolder >= 0 && ::flock(heldProcessFolder, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+// Gives up the lock on the process folder worked in so far and locks `folder`: alone (true, the
+// lock exclusive until shareProcessFolderLock) when no other live process holds it, else shared,
+// with `why` saying why the start is not alone; nothing is held when the folder cannot be opened.
 bool lockProcessFolder(const std::wstring& folder, std::wstring& why)
 {
     if (heldProcessFolder >= 0)
@@ -419,10 +427,9 @@ bool lockProcessFolder(const std::wstring& folder, std::wstring& why)
         why = errno == EWOULDBLOCK ? std::wstring(L"another process of this process folder is running")
                                    : L"the process folder cannot be locked: " +
                                          goxKOVAStringUtils::fromUTF8(std::strerror(errno));
-    // Shared from here on: another process's start waits only while this one empties "tmp".
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
     heldProcessFolder = fd;
+    if (!alone)
+        shareProcessFolderLock();
     return alone;
 }
 
@@ -443,7 +450,10 @@ void goxKOVAUtils::startup()
     // may hold a "tmp" of the user's own, which is left alone with a warning (once per folder).
     // Each is checked and emptied through one descriptor, opened below the process folder without
     // following a link: a folder swapped for a link after the check is never what is emptied.
+    // The lock stays exclusive meanwhile, so that a process starting now waits before it puts
+    // anything into "tmp"; shared from then on, for the process's life.
     emptyWorkingFolders();
+    ingoxKOVAUtilsLocal::shareProcessFolderLock();
 }
 
 void goxKOVAUtils::emptyWorkingFolders()
