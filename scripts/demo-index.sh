@@ -63,6 +63,7 @@ PICTURES=$(cat <<'TABLE'
 5|runner/master-spread-*.svg|The catalogue's master spreads, drawn by the runner.
 5|links/spread-*.svg|The runner's placed modular catalogue after its image file was replaced by another picture and a second run updated its links: both frames show the new picture, and their server data, dropped by the update, were put back by the link responders.
 5|links/relinked/spread-*.svg|The same document reopened by a third run with "ARA" (relink assets) on after the picture went missing: the image relinked to the server's asset AS100, downloaded again.
+5|runner/playback/spread-1.svg|The modular catalogue as the runner's playback left it: one run recorded its log-in and the place of P101 (X200 Camera) through D10 on page 1 with "commsState" at "msgrecord"; a second run, recording off, played the recording back into the copy of the document it kept, without a request to the server, and drew it: the same spread as the recorded run's.
 5|preview-page.jpg|A JPEG preview of the catalogue's page index 1 at 50 % (kova-previews).
 5|preview-items.jpg|The same page's preview with the items of its spread only.
 5|errors-spread-1.svg|The catalogue's first spread with the error frame the logic plug-in draws for the errors logged.

@@ -184,7 +184,7 @@ fi
 REST_PID=""
 
 chapter 5 "The server-mode runner (the main job)" \
-  "The runner loads the logic plug-in as the host's server edition does, runs samples/runner/demo.batch over the catalogue and prints all of it; then the plug-in's document functions over the templates."
+  "The runner loads the logic plug-in as the host's server edition does, runs samples/runner/demo.batch over the catalogue and prints all of it; a short job's server exchanges recorded and played back without the server; then the plug-in's document functions over the templates."
 # Alerts and questions are answered from the settings written here; the batch's paths are read
 # from its own folder.
 cat >"$WORK/runner-settings.json" <<SETTINGS
@@ -247,6 +247,56 @@ HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" --prefs "$WORK/links-h
   { echo "demo: the relinked catalogue does not show the server's image again" >&2; exit 1; }
 # The saved document's links pointed into this run's temporary home.
 rm -f "$PLACED"
+# Recording and playback (docs/scripting.md): with "commsState" at "msgrecord" in the log options
+# of a home of its own, a run logs in and places P101 through D10 into the modular catalogue,
+# recorded into the process folder's "comms"; the connection file a script's login leaves out is
+# written there. Then, recording off, a second run plays the recording back and draws the document
+# it placed into; the server's request count shows it was not asked, and the drawing is the
+# recorded run's own.
+REC_HOME=$WORK/record-home
+REC_PF=$REC_HOME/kova-gox/indesign
+log_options() {
+  mkdir -p "$REC_PF"
+  cat >"$REC_PF/inKOVALogOptions.xml" <<OPTIONS
+<goxLogOptions>
+  <goxLogFile targetName="main" file="inKOVA.0.log" maxsize="10M" />
+  <goxLogRule category="commsState" level="$1" target="main" />
+</goxLogOptions>
+OPTIONS
+}
+log_options msgrecord
+echo
+echo "Recording the server's exchanges (\"commsState\" at \"msgrecord\") while a run logs in and places P101:"
+HOME="$REC_HOME" KOVA_PASSWORD=demo "${RUNNER[@]}" "eval 'logged in: ' + app.kovaLogic.dbConnect(SERVER, USER, KOVA_PASSWORD)" \
+  "open samples/templates/modular-catalogue.json" \
+  'xml-action --page 1 <placedata x="0" y="10" versionid="V-100" mountSource="D10" mountType="2" overridedefaulttemplate="1"><objectplace><objectref O="P101" OT="Product"/></objectplace></placedata>' \
+  "draw $WORK/recorded" SERVER="$SERVER" USER=demo | grep -v -e '^drew ' -e '^step [0-9]*: draw ' | indent
+printf '%s\n' "$SERVER" demo - >"$REC_PF/comms/00001_Connect.txt"
+recorded=$(cd "$REC_PF/comms" && ls)
+echo "    Recorded into ~/kova-gox/indesign/comms: $(grep -c '_Response.txt$' <<<"$recorded") calls with their replies, the place ($(grep '_Action.dat$' <<<"$recorded")) and a copy of the document before it ($(grep '_Document.indd$' <<<"$recorded")); wrote 00001_Connect.txt ($SERVER, demo, -)"
+log_options error
+requests_before=$(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')
+echo
+echo "Recording off; playing it back and drawing the document it placed into:"
+HOME="$REC_HOME" "${RUNNER[@]}" playback items "draw $OUT/runner/playback" | indent
+requests_after=$(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')
+((requests_after == requests_before)) ||
+  { echo "demo: the playback sent $((requests_after - requests_before)) requests to the server" >&2; exit 1; }
+cmp -s "$WORK/recorded/spread-1.svg" "$OUT/runner/playback/spread-1.svg" ||
+  { echo "demo: the played-back spread differs from the recorded run's" >&2; exit 1; }
+echo "    The sample server answered no request during the playback; its spread is the recorded run's: $OUT/runner/playback/spread-1.svg"
+# Two runners at once, each given a host instance number: each keeps its process folder of its own.
+INSTANCE_HOME=$WORK/instance-home
+mkdir -p "$INSTANCE_HOME"
+HOME="$INSTANCE_HOME" "${RUNNER[@]}" --instance 1 "eval 'runner 1'" >"$WORK/instance-1.out" &
+instance_pid=$!
+HOME="$INSTANCE_HOME" "${RUNNER[@]}" --instance 2 "eval 'runner 2'" >"$WORK/instance-2.out"
+wait "$instance_pid"
+folders=$(find "$INSTANCE_HOME/kova-gox" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort | paste -sd' ')
+[[ "$folders" == "indesign-1 indesign-2" ]] ||
+  { echo "demo: the runners with --instance 1 and 2 made the process folders $folders" >&2; exit 1; }
+echo
+echo "Two runners at once with --instance 1 and --instance 2, each in a process folder of its own: ~/kova-gox/indesign-1/ and ~/kova-gox/indesign-2/"
 # The sample templates opened through the host layer's document adaptor: pages, layers and the
 # page factory's walk; the demo script run over the catalogue in the stand-in host's JavaScript
 # engine.
