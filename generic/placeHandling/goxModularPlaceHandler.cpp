@@ -79,6 +79,17 @@ bool goxModularPlaceHandler::place()
     std::vector<goxPageItem*> copied;
     bool layerMismatch = false;
     const double pageHeight = copyTemplateFramesToDestination(copied, fPlaceData->versionDetails, layerMismatch, false);
+    if (fCopyFailed) {
+        // The host refused the copy (its reason is in the log): the object is not placed, and
+        // whatever the copy left on the page is its caller's to take back.
+        goxLogMessage::error(GOX_SITE, "The template frames of %ls could not be copied",
+                             fPlaceData->getObjectRef().getObjectID().c_str());
+        for (goxPageItem* item : copied)
+            delete item;
+        if (pageHeight > 0.0 && fDestinationHelper)
+            fDestinationHelper->setPageHeight(*fLocation, pageHeight);
+        return false;
+    }
     if (layerMismatch) {
         goxShowAlert::method(GOX_SITE, "0xa7a00kKOVALayerMismatchKey", goxLog::error);
         for (goxPageItem* item : copied)

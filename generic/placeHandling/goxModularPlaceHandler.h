@@ -74,7 +74,8 @@ public:
 
     // --- The template frame copy. ---
     // Copies the template's frames onto the destination page; the result is the page height to
-    // give back to the page once the mount is done (0 when nothing was copied).
+    // give back to the page once the mount is done (0 when nothing was copied). A copy the host
+    // refused sets fCopyFailed.
     double copyTemplateFramesToDestination(std::vector<goxPageItem*>& copied, const goxVersionDetailList& versions,
                                            bool& layerMismatch, bool skipAdaptor);
 
@@ -142,5 +143,7 @@ protected:
     // The versions of the copy that map none of the layers the template's frames lie on, so that
     // they get none of its frames; set by the copy.
     std::vector<std::wstring> fUnmappedVersions;
+    // The last template frame copy failed in the host: what it copied is not the template's.
+    bool fCopyFailed = false;
     goxPagePlaceData fNextPageData;  // the page after the current one, kept by isLastColumnInSpread
 };

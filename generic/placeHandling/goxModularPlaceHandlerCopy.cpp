@@ -23,6 +23,7 @@ double goxModularPlaceHandler::copyTemplateFramesToDestination(std::vector<goxPa
     goxDiagnosticInfo scope(L"Copy Template Frames to Destination");
     copied.clear();
     fUnmappedVersions.clear();
+    fCopyFailed = false;
 
     // The layer check runs once per request; later mounts of the request go by its outcome.
     if (fPlaceData->layerMismatchState != goxPlaceData::Unchecked) {
@@ -136,7 +137,8 @@ double goxModularPlaceHandler::copyTemplateFramesToDestination(std::vector<goxPa
 
             const goxDocumentHelper::LayerMapping layers = versions.getTemplateToDocLayerMapping(source->getLayers(false));
             goxKOVALogicEvent::it().beforeCopyTemplateToDestination(*fPlaceData, this);
-            source->copyToDestination(fPageModel.fPageIndex, dy, dx, collected, fDestinationHelper, layers, copied);
+            fCopyFailed =
+                !source->copyToDestination(fPageModel.fPageIndex, dy, dx, collected, fDestinationHelper, layers, copied);
         }
     }
 

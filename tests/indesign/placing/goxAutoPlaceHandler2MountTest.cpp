@@ -562,6 +562,98 @@ TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
     }
 }
 
+// The sample section APG1 paginated pass by pass into new documents while a host command fails in
+// the place of one product: that pass takes back what the product placed, stops before it, names
+// it in its answer and goes back to it, so that every part a pass answers as saved holds exactly
+// the products its count gives; the next pass places the product and the section ends whole.
+TEST_F(AutopageMount, AProductThatCouldNotBePlacedIsNamedAndPlacedByTheNextPass)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* product;
+        // The count the failing pass answers: the product's place in the section.
+        int stopsAt;
+    };
+    const Case cases[] = {{"within the first part", L"PA04", 3},
+                          {"the first product of a pass", L"PA07", 6},
+                          {"in the balanced closing run", L"PA11", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sServer->reset();
+        session.clearAlerts();
+        std::wstring attributes = L"firstPage=\"2\"";
+        std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
+        std::map<std::wstring, int> onPages;
+        std::string all;
+        int counted = 0;
+        bool failed = false;
+        for (int pass = 0; pass < 6 && counted < 12; ++pass) {
+            goxDBInterface::it()->clearCache();
+            goxCachedDoc::flushCache();
+            std::wstring answer;
+            bool failedNow = false;
+            {
+                Engine engine(Params(request(attributes, mount)), false, nullptr, 0);
+                kovatest::EventObserverDouble events;
+                events.action = [&](goxKOVALogicEvent& hub) {
+                    // The first place of the product copies nothing in: its copy command fails.
+                    if (!failed && hub.getEvent() == goxKOVALogicEvent::kBeforeMount &&
+                        Peer::placeData(engine).getObjectRef().getObjectID() == c.product) {
+                        session.commands().injectFailure(kCopyCmdBoss, kFailure, u"no copy", 1);
+                        failed = failedNow = true;
+                    }
+                };
+                answer = engine.perform();
+            }
+            session.commands().clearInjectedFailures();
+            goxKOVAUtils::flushScheduledCommands();
+            all += goxKOVAStringUtils::toUTF8(answer) + "\n";
+            const std::wstring nth = answered(answer, L"mountNth");
+            const int before = counted;
+            if (!nth.empty())
+                counted = std::stoi(nth);
+            SCOPED_TRACE(all);
+            const std::wstring named = L"<Log error=\"Object " + std::wstring(c.product) +
+                                       L" not mounted: it could not be placed; the run stops before it\" />";
+            EXPECT_EQ(answer.find(named) != std::wstring::npos, failedNow);
+            if (failedNow) {
+                EXPECT_EQ(counted, c.stopsAt);
+            }
+            // The parts the pass saved hold the products it counts, each once, and no other.
+            std::set<std::wstring> products;
+            const std::wregex saved(L"Saved [^\"]*?document ([^\\s\"]+)");
+            for (std::wsregex_iterator at(answer.begin(), answer.end(), saved), end; at != end; ++at) {
+                goxDBInterface::it()->clearCache();
+                goxCachedDoc::flushCache();
+                std::unique_ptr<goxCachedDoc> served = goxCachedDoc::Factory::open(
+                    goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(),
+                    goxKOVAObjectRef((*at)[1], L"GOXDocument"), goxCachedDoc::Factory::Template);
+                ASSERT_TRUE(served && served->getHelper()) << alertsText();
+                for (const Mounted& m : mountedFrames(*served))
+                    if (m.section == L"APG1" && m.page >= 0 && m.image.empty())
+                        products.insert(m.object);
+            }
+            std::set<std::wstring> expected;
+            for (int product = before + 1; product <= counted; ++product)
+                expected.insert((product < 10 ? L"PA0" : L"PA") + std::to_wstring(product));
+            EXPECT_EQ(products, expected);
+            for (const std::wstring& product : products)
+                ++onPages[product];
+            attributes = L"firstPage=\"" + answered(answer, L"firstPage") + L"\" reflowBoundaryPage=\"" +
+                         answered(answer, L"reflowBoundaryPage") + L"\"";
+            mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
+                    std::to_wstring(counted) + L"\"/>";
+        }
+        SCOPED_TRACE(all);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(counted, 12);
+        std::map<std::wstring, int> whole;
+        for (int product = 1; product <= 12; ++product)
+            whole[(product < 10 ? L"PA0" : L"PA") + std::to_wstring(product)] = 1;
+        EXPECT_EQ(onPages, whole);
+    }
+}
+
 // The server's answer normalised: spreads the template lacks become 1, fewer than two minimum
 // pages become 2, split sizes come in points and are capped at half the template page's first
 // column; on a template page without columns they are still converted but not capped.
