@@ -932,6 +932,18 @@ protected:
         Peer::pageSections(e).resize(10, section(L"APS1", L"Accessories section"));
         Peer::positions(e) = {4, 10};
     }
+    // A run of two sections through the save whose working copy is its own, as when the run
+    // saved it, then settled as the run settles it.
+    void saveTwoSectionsAndSettle()
+    {
+        saved();
+        Engine& e = make();
+        Peer::workingCopySaved(e) = true;
+        twoSections(e);
+        Peer::handleSaveDocToDB(e);
+        Peer::settleWorkingCopy(e);
+        goxKOVAUtils::flushScheduledCommands();
+    }
     int pages() const { return destination->getHelper() ? destination->getHelper()->getNumPages() : -1; }
 
     std::unique_ptr<goxDocument> destination;
@@ -1161,14 +1173,7 @@ TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEm
     std::filesystem::create_directories(docs + holding);
     TempHome::write(docs + holding + "/AutoPageTemp.indd", "pages of a killed run");
     kovatest::CachedLog log;
-    saved();
-    Engine& e = make();
-    // The working copy is the run's own, as when the run saved it.
-    Peer::workingCopySaved(e) = true;
-    twoSections(e);
-    Peer::handleSaveDocToDB(e);
-    Peer::settleWorkingCopy(e);
-    goxKOVAUtils::flushScheduledCommands();
+    saveTwoSectionsAndSettle();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(docs))
         left.push_back(entry.path().filename().string());
@@ -1212,13 +1217,7 @@ TEST_P(WorkingFolderName, AnythingStandingThereIsPassedOverForAFreshOne)
         std::filesystem::create_symlink(docs + "nowhere", docs + name);
     kovatest::CachedLog log;
     const int writes = calls("documentWrite");
-    saved();
-    Engine& e = make();
-    Peer::workingCopySaved(e) = true;
-    twoSections(e);
-    Peer::handleSaveDocToDB(e);
-    Peer::settleWorkingCopy(e);
-    goxKOVAUtils::flushScheduledCommands();
+    saveTwoSectionsAndSettle();
     EXPECT_EQ(calls("documentWrite"), writes + 2);
     EXPECT_EQ(log.count("Autopage - the working folder " + docs + name + " is not used: " + c.why), 1u);
     EXPECT_TRUE(kovatest::folderContents(outside) == before);
