@@ -55,12 +55,13 @@ while IFS= read -r line; do
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' host --include='*.h' --include='*.cpp' | grep -vE '"host/' || true)
 
 # tools/kova-runner: a host program, which reaches the plug-ins only through the host; it includes
-# nothing but host/ and the tools' own command-line support (tools/ToolSupport.h, the standard
-# library only).
+# nothing but host/, the tools' own command-line support (tools/ToolSupport.h, the standard
+# library only) and the logic plug-in's command facade (IinKOVALogicCmd.h, an interface the host
+# hands out), through which its playback step replays a recording.
 while IFS= read -r line; do
   inc=${line#*\"}; inc=${inc%%\"*}
   echo "layering: ${line%%:*}:$(cut -d: -f2 <<<"$line") includes $inc (the runner includes only the host)"
   status=1
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' tools/kova-runner --include='*.h' --include='*.cpp' | grep -vE '"(host/|tools/ToolSupport\.h")' || true)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' tools/kova-runner --include='*.h' --include='*.cpp' | grep -vE '"(host/|tools/ToolSupport\.h"|IinKOVALogicCmd\.h")' || true)
 
 exit $status

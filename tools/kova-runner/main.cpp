@@ -35,13 +35,13 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "IinKOVALogicCmd.h"
 #include "host/DocumentCommands.h"
 #include "host/DocumentFile.h"
 #include "host/FunctionCommand.h"
 #include "host/Graphics.h"
 #include "host/HostIDs.h"
 #include "host/HostText.h"
-#include "host/IPMUnknown.h"
 #include "host/LayoutModel.h"
 #include "host/LayoutUtils.h"
 #include "host/ScriptRunner.h"
@@ -971,35 +971,12 @@ bool Runner::updateLinks(std::string& error)
 
 bool isPlugInInterface(host::Session& session, host::InterfaceID iid);
 
-// The logic plug-in's command facade as the runner reaches it: the host hands out the interface
-// by its ID, and the runner, which includes nothing of the plug-ins, knows it by the place of
-// the one operation it calls. The facade's operations keep their order (new ones only ever come
-// at the end), so runRecordedMessages stays the 47th after the base's destructor.
-constexpr host::InterfaceID kLogicCommandsIID = 0xa7a00;
-
-class LogicCommands : public host::IPMUnknown {
-public:
-    // The 46 operations before runRecordedMessages, never called here.
-    virtual void op01() = 0; virtual void op02() = 0; virtual void op03() = 0; virtual void op04() = 0;
-    virtual void op05() = 0; virtual void op06() = 0; virtual void op07() = 0; virtual void op08() = 0;
-    virtual void op09() = 0; virtual void op10() = 0; virtual void op11() = 0; virtual void op12() = 0;
-    virtual void op13() = 0; virtual void op14() = 0; virtual void op15() = 0; virtual void op16() = 0;
-    virtual void op17() = 0; virtual void op18() = 0; virtual void op19() = 0; virtual void op20() = 0;
-    virtual void op21() = 0; virtual void op22() = 0; virtual void op23() = 0; virtual void op24() = 0;
-    virtual void op25() = 0; virtual void op26() = 0; virtual void op27() = 0; virtual void op28() = 0;
-    virtual void op29() = 0; virtual void op30() = 0; virtual void op31() = 0; virtual void op32() = 0;
-    virtual void op33() = 0; virtual void op34() = 0; virtual void op35() = 0; virtual void op36() = 0;
-    virtual void op37() = 0; virtual void op38() = 0; virtual void op39() = 0; virtual void op40() = 0;
-    virtual void op41() = 0; virtual void op42() = 0; virtual void op43() = 0; virtual void op44() = 0;
-    virtual void op45() = 0; virtual void op46() = 0;
-    // Replays the actions recorded in the folder (empty: the plug-in's recording folder).
-    virtual void runRecordedMessages(const std::string& folder) = 0;
-};
-
 bool Runner::playBack(const std::vector<std::string>& args, std::string& error)
 {
-    host::IPMUnknown* facade = fSession.queryUtility(kLogicCommandsIID);
-    if (!facade || !isPlugInInterface(fSession, kLogicCommandsIID)) {
+    // The logic plug-in's command facade, which the host hands out by its interface ID; its
+    // interface is the one header of the plug-ins the runner includes, as the UI plug-in does.
+    auto* facade = static_cast<IinKOVALogicCmd*>(fSession.queryUtility(IinKOVALogicCmd::kIID));
+    if (!facade || !isPlugInInterface(fSession, IinKOVALogicCmd::kIID)) {
         error = "no plug-in gives the logic command facade: playback needs the logic plug-in";
         return false;
     }
@@ -1014,7 +991,7 @@ bool Runner::playBack(const std::vector<std::string>& args, std::string& error)
             folder += '/';
     }
     const size_t alertsBefore = fSession.alerts().size();
-    static_cast<LogicCommands*>(facade)->runRecordedMessages(folder);
+    facade->runRecordedMessages(folder);
     const size_t alerts = fSession.alerts().size() - std::min(alertsBefore, fSession.alerts().size());
     say("played back " + (folder.empty() ? std::string("the recording folder") : kovaTool::shownPath(folder)) +
         (alerts ? " (" + std::to_string(alerts) + (alerts == 1 ? " alert)" : " alerts)") : std::string()));
