@@ -204,6 +204,21 @@ long workingFolderProcess(const std::string& name, const std::string& prefix)
     return pid;
 }
 
+// Removes the folder `name` (open as `fd`) from the documents folder open as `documents` when it is
+// empty, and only while the name still stands for the folder looked into: removing a folder never
+// removes a link or a folder that holds anything. False when the folder holds anything.
+bool removeIfEmpty(int documents, const std::string& name, int fd)
+{
+    std::vector<std::string> inside;
+    if (!goxTemporaryFile::entries(fd, inside) || !inside.empty())
+        return false;
+    struct stat own, st;
+    if (::fstat(fd, &own) == 0 && ::fstatat(documents, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+        ::unlinkat(documents, name.c_str(), AT_REMOVEDIR);
+    return true;
+}
+
 // Removes the working folders, in the documents folder open as `documents`, of processes of this
 // machine that are gone, when they are empty; one that still holds files is left, and named in
 // the log (once a process).
@@ -220,15 +235,7 @@ void removeGoneWorkingFolders(int documents, const std::wstring& documentsPath)
         const int fd = goxTemporaryFile::openFolder(documents, name);
         if (fd < 0)
             continue;
-        std::vector<std::string> inside;
-        struct stat own, st;
-        if (goxTemporaryFile::entries(fd, inside) && inside.empty()) {
-            // Removed only while the name still stands for the folder looked into; removing a
-            // folder never removes a link or a folder that holds anything.
-            if (::fstat(fd, &own) == 0 && ::fstatat(documents, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                st.st_dev == own.st_dev && st.st_ino == own.st_ino)
-                ::unlinkat(documents, name.c_str(), AT_REMOVEDIR);
-        } else if (named.insert(name).second) {
+        if (!removeIfEmpty(documents, name, fd) && named.insert(name).second) {
             goxLogMessage::warning(GOX_SITE,
                                    "Autopage - the working folder %ls%s of a process that is gone still holds files: it "
                                    "is left for the user to look at\n",
@@ -274,8 +281,7 @@ bool makeRunFolder(RunFolder& folder)
         return false;
     }
     removeGoneWorkingFolders(folder.documents, folder.documentsPath);
-    const std::string base = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::sanitizeDocName(
-        L"AutoPage-" + goxKOVAStringUtils::fromUTF8(thisHost()) + L"-" + std::to_wstring(::getpid())));
+    const std::string base = workingFolderPrefix() + std::to_string(::getpid());
     for (int counter = 1; counter <= 100; ++counter) {
         const std::string name = base + (counter == 1 ? std::string() : "-" + std::to_string(counter));
         if (::mkdirat(folder.documents, name.c_str(), 0700) != 0) {
@@ -314,13 +320,9 @@ bool makeRunFolder(RunFolder& folder)
 // its name still stands for it; it is then given up.
 void removeRunFolder(RunFolder& folder)
 {
-    if (folder.fd < 0)
-        return;
-    std::vector<std::string> inside;
-    struct stat own, st;
-    if (goxTemporaryFile::entries(folder.fd, inside) && inside.empty() && ::fstat(folder.fd, &own) == 0 &&
-        ::fstatat(folder.documents, folder.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == own.st_dev &&
-        st.st_ino == own.st_ino && ::unlinkat(folder.documents, folder.name.c_str(), AT_REMOVEDIR) == 0)
+    struct stat st;
+    if (folder.fd >= 0 && removeIfEmpty(folder.documents, folder.name, folder.fd) &&
+        ::fstatat(folder.documents, folder.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         folder.release();
 }
 
@@ -345,8 +347,9 @@ std::wstring goxAutoPlaceHandler2::workingFolder()
 {
     RunFolder& folder = runFolder();
     if (!stillUsable(folder) && !makeRunFolder(folder)) {
-        // Nothing is saved there: a path that names no folder makes each save fail.
-        return goxKOVAUtils::getDocumentsFolder() + L"AutoPage-no-working-folder/";
+        // Nothing is saved: no one can make a folder below a device, so each save fails there
+        // (a name in the documents folder could be planted as a link by another process).
+        return L"/dev/null/";
     }
     return folder.through;
 }
