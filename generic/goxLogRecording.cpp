@@ -1,0 +1,615 @@
+// The recording of the server exchanges into the recording folder and their playback: one class
+// with the log (goxLog), kept in a file of its own.
+#include "goxLog.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
+#include "goxKOVAStringUtils.h"
+#include "goxDocumentHelper.h"
+#include "goxKOVAUtils.h"
+#include "goxLogConfigReader.h"
+#include "goxLogMessage.h"
+#include "goxReportError.h"
+#include "goxTemporaryFile.h"
+#include "goxProcessFolderChange.h"
+#include "goxXMLElement.h"
+
+namespace {
+
+std::string numberedName(uint32_t n, const char* suffix)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%05u%s", n, suffix);
+    return buffer;
+}
+
+void advance(uint32_t& counter)
+{
+    if (++counter > 99999)
+        counter = 1;
+}
+
+std::string recordingFolder()
+{
+    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder));
+}
+
+// Writes a recording file anew, readable and writable by the owner only. Failures are silent: a
+// recording never reports. The file is written as a new one moved over the name, so a link
+// planted under it (a symbolic or a hard one to a file elsewhere) is replaced, never written
+// through. A file that already holds the bytes (the preferences, recorded at every read of them)
+// is left as it is.
+void writeRecordingFile(const std::string& path, const char* data, size_t length)
+{
+    goxKOVAAssetUtils::replacePrivateFile(path, data, length, goxLog::RECORDING_WRITE_FLAGS);
+}
+
+// Opens a recorded file for reading as a playback may: a regular file only, not through a link
+// at its name and without waiting (a FIFO would hold the open until someone writes it). The
+// descriptor, or -1 with `reason` saying why in words; `missing` when there is no file.
+int openRecordedFile(const std::string& path, struct stat& st, std::string& reason, bool& missing)
+{
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        missing = error == ENOENT;
+        reason = error == ELOOP ? "it is a symbolic link" : std::string("it cannot be opened (") + std::strerror(error) + ")";
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "it is a folder" : S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to `length` bytes at the file's offset; what a read error leaves is taken as the end.
+size_t readSome(int fd, char* buffer, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd, buffer + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+// The whole of a recorded file of at most `bound` bytes, read as readStandAlone reads a reply (a
+// regular file, no link followed, no wait). False, with the reason, when there is none (the
+// reason empty) or it is refused.
+bool readWholeFile(const std::string& path, std::string& content, uint64_t bound, std::string* why = nullptr)
+{
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(path, st, reason, missing);
+    if (fd < 0) {
+        if (why)
+            *why = missing ? std::string() : reason;
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > bound) {
+        ::close(fd);
+        if (why)
+            *why = "it is larger than " +
+                   (bound >= (uint64_t(1) << 20) ? std::to_string(bound >> 20) + " MB" : std::to_string(bound >> 10) + " KB") +
+                   ", more than such a file holds";
+        return false;
+    }
+    content.resize(static_cast<size_t>(st.st_size));
+    content.resize(readSome(fd, content.data(), content.size()));
+    ::close(fd);
+    return true;
+}
+
+// A recorded file the playback needs is missing, or refused for the reason given.
+void unableToFind(const std::string& path, const std::string& reason = std::string())
+{
+    if (reason.empty())
+        goxShowAlert::method(GOX_SITE, "Unable to find file " + path + "\n", goxLog::error);
+    else
+        goxShowAlert::method(GOX_SITE, "Unable to read file " + path + ": " + reason + "\n", goxLog::error);
+}
+
+// The most of a call's recorded error, or of its recorded end, that is read.
+constexpr uint64_t kMaxRecordedNote = uint64_t(64) << 10;
+
+// What a recorded end of the input says.
+const char kEndClosed[] = "closed\n";
+const char kEndTimedOut[] = "timed out\n";
+
+} // namespace
+
+void goxLog::markRecordingForm()
+{
+    if (recordingMarked)
+        return;
+    recordingMarked = true;
+    const std::string text = std::string(RECORDING_FORM_LINE) +
+                             "\nEach call has one record under the next response number: NNNNN_Response.txt holds its "
+                             "reply as it arrived, NNNNN_End.txt beside it says that the input ended before the reply "
+                             "(closed, or timed out), and NNNNN_Failed.txt alone holds the error of a call that got no "
+                             "reply.\n";
+    writeRecordingFile(recordingFolder() + RECORDING_FORM_FILE, text.data(), text.size());
+}
+
+void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction)
+{
+    if (!initialised)
+        return;
+    if (!data)
+        length = 0;
+    if (direction == REQUEST) {
+        // A request starts the next exchange: the reply before it is complete.
+        endCommsExchange();
+        const std::string path = recordingFolder() + numberedName(requestCounter, "_Request.txt");
+        advance(requestCounter);
+        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+        // A request carries the user's password and perhaps authentication headers; the
+        // recording keeps them hidden, as the log does. Nobody reads request files back.
+        std::string block(data ? data : "", length);
+        requestMasker.mask(block);
+        writeRecordingFile(path, block.data(), block.size());
+        return;
+    }
+    if (length == 0) {
+        logCommsInputEnd(false);
+        return;
+    }
+    // The blocks of one reply go into one file, written as they come (a large reply takes no
+    // memory) and moved into place when the reply is complete.
+    if (!recordedReply) {
+        const std::string path = nextRecordedReplyPath();
+        recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
+        recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+    }
+    recordedReply->write(data, length);
+}
+
+std::string goxLog::nextRecordedReplyPath()
+{
+    markRecordingForm();
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+    recordedReplyNumber = responseCounter;
+    advance(responseCounter);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    return path;
+}
+
+void goxLog::logCommsInputEnd(bool timedOut)
+{
+    if (!initialised)
+        return;
+    // A call that got nothing has an empty reply, which its end follows.
+    if (!recordedReply) {
+        writeRecordingFile(nextRecordedReplyPath(), nullptr, 0);
+    } else {
+        endCommsExchange();
+    }
+    const std::string end = recordingFolder() + numberedName(recordedReplyNumber, "_End.txt");
+    const char* text = timedOut ? kEndTimedOut : kEndClosed;
+    writeRecordingFile(end, text, std::strlen(text));
+}
+
+void goxLog::logCommsFailure(const std::string& error)
+{
+    if (!initialised)
+        return;
+    endCommsExchange();
+    markRecordingForm();
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Failed.txt");
+    advance(responseCounter);
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    writeRecordingFile(path, error.data(), error.size());
+}
+
+void goxLog::endCommsExchange()
+{
+    if (!recordedReply)
+        return;
+    recordedReply->commit();
+    recordedReply.reset();
+}
+
+void goxLog::closePlayBackFile()
+{
+    if (playBackFile >= 0)
+        ::close(playBackFile);
+    playBackFile = -1;
+}
+
+void goxLog::resetPlayBackReply()
+{
+    closePlayBackFile();
+    playBackReplyStarted = false;
+    playBackPastEnd = false;
+    playBackInputEnded = false;
+    playBackEndTimedOut = false;
+    playBackRefusal.clear();
+}
+
+void goxLog::setResponseCounter(uint32_t n)
+{
+    responseCounter = n;
+    resetPlayBackReply();
+    previousCallKnown = false;
+    playBackUnpaired.clear();
+}
+
+void goxLog::startPlayBackReply()
+{
+    // A request of several blocks starts one call: only the first block ends the call before.
+    if (!playBackReplyStarted)
+        return;
+    if (playBackFile >= 0)
+        goxTraceFlow::method(GOX_SITE, "replay", "%llu bytes of %s are not read\n",
+                             static_cast<unsigned long long>(playBackSize - playBackRead), playBackPath.c_str());
+    previousCallKnown = true;
+    previousCallComplete = !playBackPastEnd && playBackRefusal.empty();
+    resetPlayBackReply();
+}
+
+size_t goxLog::readStandAlone(char* buffer, size_t length)
+{
+    // A reply ended before its end, or at its recorded end, stays ended until the next call.
+    if (!buffer || !playBackRefusal.empty() || playBackInputEnded)
+        return 0;
+    if (!playBackReplyStarted) {
+        playBackReplyStarted = true;
+        if (!playBackUnpaired.empty()) {
+            playBackRefusal = playBackUnpaired;
+            return 0;
+        }
+        const std::string path = playBackFolder + numberedName(responseCounter, "_Response.txt");
+        goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
+        playBackCall = responseCounter;
+        playBackPath = path;
+        advance(responseCounter);
+        struct stat st;
+        std::string reason;
+        bool missing = false;
+        const int fd = openRecordedFile(path, st, reason, missing);
+        if (fd < 0) {
+            if (!missing) {
+                playBackRefusal = "The recorded reply " + path + " cannot be played back: " + reason;
+                return 0;
+            }
+            // No reply: the call may have failed when it was recorded, as its error says.
+            const std::string failed = playBackFolder + numberedName(playBackCall, "_Failed.txt");
+            std::string error, why;
+            if (readWholeFile(failed, error, kMaxRecordedNote, &why)) {
+                // The error as the call answered it live, without the fault code it had then.
+                static const std::string fault = "SOAP FAULT: ";
+                if (error.compare(0, fault.size(), fault) == 0) {
+                    const size_t space = error.find(' ', fault.size());
+                    error.erase(0, space == std::string::npos ? error.size() : space + 1);
+                }
+                playBackRefusal = "The call recorded in " + failed + " failed when it was recorded: " + error;
+            } else if (!why.empty()) {
+                playBackRefusal = "The recorded call " + failed + " cannot be played back: " + why;
+            } else {
+                playBackRefusal = "The recorded reply " + path + " cannot be played back: there is no such file";
+            }
+            return 0;
+        }
+        if (!playBackMarked && st.st_size == 0 && previousCallKnown && previousCallComplete) {
+            // Earlier builds ended a complete reply with an empty file; a call that got nothing
+            // left one too. Which this is, nothing in the recording tells.
+            ::close(fd);
+            playBackUnpaired = "The recorded reply " + path +
+                               " cannot be paired with its call: it is empty and follows a complete reply, so it may "
+                               "end that reply (as recordings of earlier builds do) or be a call that got no answer";
+            playBackRefusal = playBackUnpaired;
+            return 0;
+        }
+        playBackFile = fd;
+        playBackSize = static_cast<uint64_t>(st.st_size);
+        playBackRead = 0;
+    }
+    if (playBackFile >= 0 && playBackRead < playBackSize) {
+        // Never more than the caller's buffer holds, nor past the size the file had when it was
+        // opened: the rest waits for the next read.
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(length, playBackSize - playBackRead));
+        const size_t n = readSome(playBackFile, buffer, want);
+        playBackRead += n;
+        if (n < want) {
+            // The file shrank while it was read: what it held is handed over, then the reply ends.
+            closePlayBackFile();
+            playBackPastEnd = true;
+            playBackRefusal = "The recorded reply " + playBackPath + " cannot be played back: it ends before its reply is complete";
+        }
+        // A file handed over whole is closed at once: a call whose reply ends there keeps nothing open.
+        if (playBackRead == playBackSize)
+            closePlayBackFile();
+        if (n > 0 || !playBackRefusal.empty())
+            return n;
+    }
+    return readPastRecordedEnd();
+}
+
+size_t goxLog::readPastRecordedEnd()
+{
+    closePlayBackFile();
+    playBackPastEnd = true;
+    const std::string cut = "The recorded reply " + playBackPath + " cannot be played back: it ends before its reply is complete";
+    if (playBackMarked) {
+        // The reply goes on past its file only where the input ended there when it was recorded.
+        const std::string endPath = playBackFolder + numberedName(playBackCall, "_End.txt");
+        std::string end, why;
+        if (readWholeFile(endPath, end, kMaxRecordedNote, &why)) {
+            playBackInputEnded = true;
+            playBackEndTimedOut = end == kEndTimedOut;
+        } else if (!why.empty()) {
+            playBackRefusal = "The recorded end " + endPath + " cannot be played back: " + why;
+        } else {
+            playBackRefusal = cut;
+        }
+        return 0;
+    }
+    // A recording of an earlier build: the input's end was recorded as the next file, empty.
+    const std::string next = playBackFolder + numberedName(responseCounter, "_Response.txt");
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(next, st, reason, missing);
+    if (fd >= 0)
+        ::close(fd);
+    if (missing) {
+        playBackRefusal = cut;
+    } else if (fd < 0) {
+        playBackRefusal = "The recorded reply " + next + " cannot be played back: " + reason;
+    } else if (st.st_size == 0) {
+        advance(responseCounter);
+        playBackInputEnded = true;
+    } else {
+        // A reply recorded a block a file goes on in the next file; a reply cut short is
+        // followed by the next call's. Which this is, nothing in the recording tells.
+        playBackUnpaired = "The recorded reply " + playBackPath +
+                           " cannot be paired with its call: it ends before its reply is complete, and the next file, " +
+                           next + ", may go on with it (as recordings of a block a file do) or be the next call's reply";
+        playBackRefusal = playBackUnpaired;
+    }
+    return 0;
+}
+
+void goxLog::logActionInstruction(int32_t action)
+{
+    if (!initialised)
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Action.dat");
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    char bytes[4];
+    std::memcpy(bytes, &action, sizeof bytes);
+    writeRecordingFile(path, bytes, sizeof bytes);
+}
+
+void goxLog::readActionInstruction(const std::string& name, int32_t& action)
+{
+    const std::string path = playBackFolder + name;
+    struct stat st;
+    std::string reason;
+    bool missing = false;
+    const int fd = openRecordedFile(path, st, reason, missing);
+    if (fd < 0) {
+        unableToFind(path, missing ? std::string() : reason);
+        return;
+    }
+    char bytes[4];
+    if (readSome(fd, bytes, sizeof bytes) == sizeof bytes)
+        std::memcpy(&action, bytes, sizeof bytes);
+    ::close(fd);
+}
+
+void goxLog::logActionParameters(const std::wstring& text)
+{
+    if (!initialised)
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_ActionParameters.txt");
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
+    writeRecordingFile(path, utf8.data(), utf8.size());
+}
+
+bool goxLog::readActionParameters(const std::string& name, std::string& text)
+{
+    const std::string path = playBackFolder + name;
+    std::string content, why;
+    if (readWholeFile(path, content, kMaxRecordedParameters, &why)) {
+        text += content;
+        return true;
+    }
+    if (why.empty())
+        return true;
+    unableToFind(path, why);
+    return false;
+}
+
+bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t number)
+{
+    if (!document)
+        return false;
+    const std::string folder = recordingFolder();
+    const std::string path = folder + numberedName(number, "_Document.indd");
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
+    // A copy: the user's document keeps its own file, name and modified state, so the user's
+    // next save goes where it went before. The host writes the copy into a folder of the writer's
+    // own, from which it is moved over the name, the owner's alone like every recording.
+    std::string written;
+    std::wstring failure;
+    const int error = goxKOVAAssetUtils::replaceFileBy(
+        path,
+        [&](const std::string& temporary) {
+            written = temporary;
+            return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary), failure);
+        },
+        RECORDING_WRITE_FLAGS);
+    if (error == 0)
+        return true;
+    // The playback of this recording opens the document first: that it is missing is said once,
+    // with the folder and the reason. A copy the user cancelled is not.
+    std::string reason = std::strerror(error);
+    if (error == ECANCELED) {
+        if (failure.empty())
+            return false;
+        // The host names the file it wrote, in the writer's folder, which is gone: the recording's
+        // name is the one the user can look for.
+        reason = goxKOVAStringUtils::toUTF8(failure);
+        for (size_t at = written.empty() ? std::string::npos : reason.find(written); at != std::string::npos;
+             at = reason.find(written, at + path.size()))
+            reason.replace(at, written.size(), path);
+    }
+    goxReportError::method(GOX_SITE, "The document is not recorded in %s: %s\n", folder.c_str(), reason.c_str());
+    return false;
+}
+
+void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder)
+{
+    const std::string path = goxKOVAStringUtils::toUTF8(folder) + "/Preferences.txt";
+    const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
+    writeRecordingFile(path, utf8.data(), utf8.size());
+}
+
+void goxLog::readPreferences(std::wstring& text)
+{
+    const std::string path = playBackFolder + "Preferences.txt";
+    std::string content, reason;
+    if (!readWholeFile(path, content, kMaxRecordedPreferences, &reason)) {
+        unableToFind(path, reason);
+        return;
+    }
+    text = goxKOVAStringUtils::fromUTF8(content);
+}
+
+void goxLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string&)
+{
+    // Only while the server's messages are recorded: the record belongs to that recording.
+    if (!isRecordingComms())
+        return;
+    const std::string path = recordingFolder() + numberedName(responseCounter, "_Connect.txt");
+    // The password is never stored: a playback logs in against the recorded replies and sends
+    // nothing, so a fixed placeholder keeps the file's three lines.
+    const std::string text = goxKOVAStringUtils::toUTF8(server) + "\n" + goxKOVAStringUtils::toUTF8(user) + "\n" +
+                             RECORDED_PASSWORD_PLACEHOLDER + "\n";
+    writeRecordingFile(path, text.data(), text.size());
+}
+
+void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password)
+{
+    const std::string path = playBackFolder + numberedName(responseCounter, "_Connect.txt");
+    std::string content, why;
+    if (!readWholeFile(path, content, kMaxRecordedConnection, &why)) {
+        if (!why.empty())
+            unableToFind(path, why);
+        return;
+    }
+    // One value per line, as written, so values with spaces come back whole.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() > 0)
+        server = goxKOVAStringUtils::fromUTF8(lines[0]);
+    if (lines.size() > 1)
+        user = goxKOVAStringUtils::fromUTF8(lines[1]);
+    if (lines.size() > 2)
+        password = lines[2];
+}
+
+void goxLog::activatePlayBackPreferences(const std::string& folder)
+{
+    // The recording folder lies in the process folder the preferences name, and the preferences
+    // are read from the playback folder once playback runs: the folder is found before.
+    const std::string chosen = folder.empty() ? recordingFolder() : folder;
+    endCommsExchange();
+    resetPlayBackReply();
+    playBackRunning = true;
+    downloadCounter = 1;
+    playBackFolder = chosen;
+    convertDirectoryPathToUnixPath(playBackFolder);
+    if (!playBackFolder.empty() && playBackFolder.back() != '/')
+        playBackFolder += '/';
+    // The recording's form, from its mark: its first line.
+    std::string mark;
+    const std::string line = RECORDING_FORM_LINE;
+    playBackMarked = readWholeFile(playBackFolder + RECORDING_FORM_FILE, mark, kMaxRecordedNote) &&
+                     mark.compare(0, line.size(), line) == 0 && (mark.size() == line.size() || mark[line.size()] == '\n');
+    previousCallKnown = false;
+    playBackUnpaired.clear();
+}
+
+void goxLog::deActivatePlayBackPreferences()
+{
+    playBackRunning = false;
+    resetPlayBackReply();
+    playBackMarked = false;
+    previousCallKnown = false;
+    playBackUnpaired.clear();
+}
+
+void goxLog::convertDirectoryPathToUnixPath(std::string& path)
+{
+    // Only the host's colon-separated form (volume first: "Disk:Users:me:rec:") is converted;
+    // a POSIX path already names its folder.
+    if (path.empty() || path[0] == '/' || path.find(':') == std::string::npos)
+        return;
+    for (char& c : path)
+        if (c == ':')
+            c = '/';
+    path = "/Volumes/" + path;
+}
+
+std::vector<std::string> goxLog::getActionFiles() const
+{
+    static const std::string suffix = "_Action.dat";
+    std::vector<std::pair<long, std::string>> found;
+    if (DIR* dir = ::opendir(playBackFolder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const long number = std::strtol(name.substr(0, 5).c_str(), nullptr, 10);
+            if (number > 0)
+                found.emplace_back(number, name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (const auto& f : found)
+        names.push_back(f.second);
+    return names;
+}
+
+bool goxLog::isRecordingComms()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return initialised && isOn(msgrecord, "commsState");
+}
