@@ -597,10 +597,10 @@ std::unique_ptr<goxCachedDoc> goxCachedDoc::Factory::openPublicationTemplateFrom
 }
 
 void goxCachedDoc::Factory::openMountSettings(const goxMount::Request& request, const goxContextID& context,
-                                              goxMount::Response& response)
+                                              goxMount::Response& response, std::wstring* failure)
 {
     goxDocumentCache& cache = goxDocumentCache::it();
-    response = cache.getMountSettings(request);
+    response = cache.getMountSettings(request, failure);
     if (!accepted(response))
         return;
     for (goxMount::Info& info : response.mountInfos) {

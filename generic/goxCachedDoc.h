@@ -56,8 +56,9 @@ public:
             const goxContextID& context, const goxWorkspaceID& workspace, const goxKOVAObjectRef& versionObject,
             const goxKOVAObjectRef& publication = goxKOVAObjectRef());
         // The mount settings, with each mount info's template opened into its cached document.
+        // A call that failed leaves the response empty and, when `failure` is given, its reason there.
         static void openMountSettings(const goxMount::Request& request, const goxContextID& context,
-                                      goxMount::Response& response);
+                                      goxMount::Response& response, std::wstring* failure = nullptr);
     };
 
     // While one is alive, a process reuses what it opened in the same mode without asking the

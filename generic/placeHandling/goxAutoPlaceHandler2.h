@@ -365,6 +365,7 @@ private:
     goxMount::Request initMountRequest(const goxKOVAObjectRef& object, unsigned long nthInSection,
                                        Params::Mount::Mode mode) const;
     // The server's rules for the request, spreads forced into the template, split sizes in points.
+    // A call that got no answer is noted in fMountSettingsFailure.
     void getMountResponse(goxMount::Request request, goxMount::Response& response);
     // Holds a mount template the run opened for the rest of the run (fRunTemplates).
     void keepRunTemplate(const goxCachedDoc* document);
@@ -400,6 +401,11 @@ private:
     // The same for every frame and group from the page on.
     void forEachFrameFrom(int firstPage,
                           const std::function<void(std::unique_ptr<goxPageItem>&, const goxKOVAPlaceDataHolder&)>& take);
+    // The run stops before the object, which could not be placed, or whose mount settings call got
+    // no answer (noAnswer, the reason): said, and named in the run's result.
+    void stopBeforeObject(const goxKOVAObjectRef& object, const std::wstring& noAnswer);
+    // Why the last mount settings call got no answer.
+    std::wstring noAnswerReason() const;
     // An object that reflow restarts did not free of the content it runs into: taken out with
     // the pages its restarts inserted, and named in the run's result.
     void failReflow(const goxMount::Request& request, long startPage, int pageCountAtStart, int inserted,
@@ -651,6 +657,10 @@ private:
     bool fPartNotWritten = false;
     // An object could not be placed (not left out for want of data): the run stops before it.
     bool fPlaceFailed = false;
+    // Why the last mount settings call got no answer (its failure, or a reply without a status);
+    // empty when the server answered. An object without an answer is never passed over: the run
+    // stops before it, as before one that could not be placed.
+    std::wstring fMountSettingsFailure;
     // The working copy holds pages that no kept part file holds: it is kept under a name of its own.
     bool fKeepWorkingCopy = false;
     // The run saved the working copy (workingCopyPath) itself (only then does it remove it).

@@ -88,17 +88,42 @@ void goxAutoPlaceHandler2::failReflow(const goxMount::Request& request, long sta
     fMountPhase = 0;
 }
 
+std::wstring goxAutoPlaceHandler2::noAnswerReason() const
+{
+    return fMountSettingsFailure.empty() ? std::wstring(L"the server gave no answer") : fMountSettingsFailure;
+}
+
+void goxAutoPlaceHandler2::stopBeforeObject(const goxKOVAObjectRef& object, const std::wstring& noAnswer)
+{
+    fPlaceFailed = true;
+    const std::wstring& id = object.getObjectID();
+    if (noAnswer.empty()) {
+        goxReportError::method(GOX_SITE, "Autopage - object %ls could not be placed; the run stops before it\n", id.c_str());
+        fParams.fMountFailures.push_back(L"Object " + id + L" not mounted: it could not be placed; the run stops before it");
+        return;
+    }
+    goxReportError::method(GOX_SITE,
+                           "Autopage - the mount settings of object %ls could not be read (%ls); the run stops before it\n",
+                           id.c_str(), noAnswer.c_str());
+    fParams.fMountFailures.push_back(L"Object " + id + L" not mounted: its mount settings could not be read (" +
+                                     noAnswer + L"); the run stops before it");
+}
+
 bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, goxMount::Request& request,
                                            bool objectPositionMount, bool lastObject, RemountPoint& remount,
                                            const StartNode& start)
 {
+    if (response.status.empty()) {
+        // The call got no answer, which says nothing of the object: it is not passed over.
+        stopBeforeObject(request.object, noAnswerReason());
+        return false;
+    }
     if (!goxDBInterface::it()->isOK(response)) {
         goxLogMessage::warning(GOX_SITE, "Mount status not OK - %ls", response.status.c_str());
         // The warning goes to the server with the next object's request: the run's result keeps
         // the object that is missing.
         fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() +
-                                         L" not mounted: mount status not OK - " +
-                                         (response.status.empty() ? L"no answer" : response.status));
+                                         L" not mounted: mount status not OK - " + response.status);
         return true;
     }
     if (response.mountInfos.size() == 1 && response.mountInfos.front().mountOption == goxMount::Info::kNoMount)
@@ -137,6 +162,8 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
     enum class Next { Finish, SplitCheck, ReRequest, Reflow, MoveBehind };
     MountPerformState state = kNothingMounted;
     bool result = true;
+    // Why a re-request got no answer; the object is then taken back and the run stops before it.
+    std::wstring noAnswer;
     while (true) {
         const int32_t position = current->mountInfos.empty() ? 0 : current->mountInfos.front().mountPosition;
         fPageChanged = false;
@@ -203,6 +230,10 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
             second = goxMount::Response();
             ++fRunCounts.reRequests;
             getMountResponse(request, second);
+            if (second.status.empty()) {
+                noAnswer = noAnswerReason();
+                break;
+            }
             if (state != kSplitColumn && state != kSplitPage && second == response) {
                 // The rules where the object landed are those it was placed with: it stays.
                 if (state != kMountedOnDifferentColumn)
@@ -295,17 +326,14 @@ bool goxAutoPlaceHandler2::handleItemMount(const goxMount::Response& response, g
         break;
     }
 
-    if (fPlaceFailed) {
+    if (fPlaceFailed || !noAnswer.empty()) {
         // What the object placed goes: the run stops before it, its entry's count names it, and
         // the next run places it again.
         rollbackDocument(pageCountAtStart + pagesInserted, request, startPage);
         fDestDocPageID = startPage;
         fPlaceData.setDestLocation(attemptLocation);
         fMountPhase = 0;
-        goxReportError::method(GOX_SITE, "Autopage - object %ls could not be placed; the run stops before it\n",
-                               request.object.getObjectID().c_str());
-        fParams.fMountFailures.push_back(L"Object " + request.object.getObjectID() +
-                                         L" not mounted: it could not be placed; the run stops before it");
+        stopBeforeObject(request.object, noAnswer);
         return false;
     }
     if (fDestDocPageID > startPage)

@@ -76,7 +76,12 @@ void goxAutoPlaceHandler2::keepRunTemplate(const goxCachedDoc* document)
 
 void goxAutoPlaceHandler2::getMountResponse(goxMount::Request request, goxMount::Response& response)
 {
-    goxCachedDoc::Factory::openMountSettings(request, fVersionDetail.contextID, response);
+    std::wstring failure;
+    goxCachedDoc::Factory::openMountSettings(request, fVersionDetail.contextID, response, &failure);
+    // A reply without a status is no answer either, whatever the call said.
+    fMountSettingsFailure = !failure.empty()          ? failure
+                            : response.status.empty() ? std::wstring(L"the server gave no answer")
+                                                      : std::wstring();
     for (const goxMount::Info& info : response.mountInfos)
         keepRunTemplate(info.cachedDoc.get());
     goxTraceFlow::method(GOX_SITE, kAutopageCategory, "goxMount %ls,\n         %ls\n", request.toString().c_str(),

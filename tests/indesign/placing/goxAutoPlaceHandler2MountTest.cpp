@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -61,6 +62,34 @@ std::string imageShownIn(const UIDRef& frame)
     }
     return {};
 }
+
+std::wstring answered(const std::wstring& answer, const std::wstring& attribute);
+
+// The sample section's nth product ("PA01" to "PA12").
+std::wstring sampleProduct(int nth)
+{
+    return (nth < 10 ? L"PA0" : L"PA") + std::to_wstring(nth);
+}
+
+// Each of the sample section's twelve products once.
+std::map<std::wstring, int> wholeSampleSection()
+{
+    std::map<std::wstring, int> whole;
+    for (int nth = 1; nth <= 12; ++nth)
+        whole[sampleProduct(nth)] = 1;
+    return whole;
+}
+
+// A getMountSettings reply whose return is `inside`, as the server sends it.
+std::string mountSettingsReply(const std::string& inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+           "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+           "<ns1:getMountSettingsResponse xmlns:ns1=\"urn:ObjectRetrievalWS\">" +
+           inside + "</ns1:getMountSettingsResponse></soapenv:Body></soapenv:Envelope>";
+}
+// The return of an answer other than "OK".
+const char* const kNoRulesHere = "<getMountSettingsReturn><status>No rules here</status></getMountSettingsReturn>";
 
 class AutopageMount : public AutopageTest {
 protected:
@@ -240,6 +269,72 @@ protected:
         std::sort(out.begin(), out.end(), [](const Mounted& a, const Mounted& b) {
             return std::tie(a.page, a.left, a.top) < std::tie(b.page, b.left, b.top);
         });
+        return out;
+    }
+    // The sample section APG1 paginated into new documents pass by pass, each pass going on from
+    // the answer before, until its twelve products are counted or maxPasses passes ran. `hook` is
+    // given each pass's number, its engine and an event observer that lives while the pass runs;
+    // a host command failure or a server fault armed and not met goes with the pass. Every part a
+    // pass answers as saved holds exactly the products that its count adds, each once.
+    struct Passes {
+        std::vector<std::wstring> answers;
+        std::vector<int> counted;             // the count each pass answered
+        std::map<std::wstring, int> inParts;  // per product, the saved parts that hold it
+        std::string all;                      // the answers, for traces
+    };
+    Passes paginateInPasses(const std::function<void(int, Engine&, kovatest::EventObserverDouble&)>& hook,
+                            int maxPasses = 6)
+    {
+        Passes out;
+        std::wstring attributes = L"firstPage=\"2\"";
+        std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
+        int counted = 0;
+        for (int pass = 0; pass < maxPasses && counted < 12; ++pass) {
+            goxDBInterface::it()->clearCache();
+            goxCachedDoc::flushCache();
+            {
+                Engine engine(Params(request(attributes, mount)), false, nullptr, 0);
+                kovatest::EventObserverDouble events;
+                hook(pass, engine, events);
+                out.answers.push_back(engine.perform());
+            }
+            session.commands().clearInjectedFailures();
+            sServer->control("clear-faults");
+            goxKOVAUtils::flushScheduledCommands();
+            const std::wstring& answer = out.answers.back();
+            out.all += goxKOVAStringUtils::toUTF8(answer) + "\n";
+            const std::wstring nth = answered(answer, L"mountNth");
+            const int before = counted;
+            if (!nth.empty())
+                counted = std::stoi(nth);
+            out.counted.push_back(counted);
+            SCOPED_TRACE(out.all);
+            std::set<std::wstring> products;
+            const std::wregex saved(L"Saved [^\"]*?document ([^\\s\"]+)");
+            for (std::wsregex_iterator at(answer.begin(), answer.end(), saved), end; at != end; ++at) {
+                goxDBInterface::it()->clearCache();
+                goxCachedDoc::flushCache();
+                std::unique_ptr<goxCachedDoc> served = goxCachedDoc::Factory::open(
+                    goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(),
+                    goxKOVAObjectRef((*at)[1], L"GOXDocument"), goxCachedDoc::Factory::Template);
+                EXPECT_TRUE(served && served->getHelper()) << alertsText();
+                if (!served || !served->getHelper())
+                    continue;
+                for (const Mounted& m : mountedFrames(*served))
+                    if (m.section == L"APG1" && m.page >= 0 && m.image.empty())
+                        products.insert(m.object);
+            }
+            std::set<std::wstring> expected;
+            for (int product = before + 1; product <= counted; ++product)
+                expected.insert(sampleProduct(product));
+            EXPECT_EQ(products, expected);
+            for (const std::wstring& product : products)
+                ++out.inParts[product];
+            attributes = L"firstPage=\"" + answered(answer, L"firstPage") + L"\" reflowBoundaryPage=\"" +
+                         answered(answer, L"reflowBoundaryPage") + L"\"";
+            mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
+                    std::to_wstring(counted) + L"\"/>";
+        }
         return out;
     }
     static std::vector<int> pagesOfFrames(const std::vector<Mounted>& frames)
@@ -426,9 +521,10 @@ std::wstring answered(const std::wstring& answer, const std::wstring& attribute)
 // on with each answer: reflowed into the served document APD1 (whose four pages are its own, so
 // the run starts on its last page, not on the document's first, low in its second column) and
 // into new documents. Every product an answer counts as mounted is on a page of a server
-// document that an answer names, once. When the server refuses the rules of the products the
-// balancing takes off to mount again, the pass fails: its answer names the products that are on
-// no page and goes back to the first of them, and the next pass mounts them.
+// document that an answer names, once. When the server answers the rules of the products the
+// balancing takes off to mount again with a status other than "OK", the pass fails: its answer
+// names the products that are on no page and goes back to the first of them, and the next pass
+// mounts them.
 TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
 {
     goxLog::it()->initialise();
@@ -500,7 +596,7 @@ TEST_F(AutopageMount, EveryProductABalancedRunCountsIsOnAPageOfADocumentItNames)
                     // the rules of the next two.
                     if (!refused && hub.getEvent() == goxKOVALogicEvent::kBeforeMount &&
                         Peer::placeData(engine).columnBalancing.balancingActive)
-                        refused = sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=2");
+                        refused = sServer->cannedReply("getMountSettings", mountSettingsReply(kNoRulesHere), 2);
                 };
                 answers.push_back(engine.perform());
             }
@@ -581,77 +677,72 @@ TEST_F(AutopageMount, AProductThatCouldNotBePlacedIsNamedAndPlacedByTheNextPass)
         SCOPED_TRACE(c.name);
         sServer->reset();
         session.clearAlerts();
-        std::wstring attributes = L"firstPage=\"2\"";
-        std::wstring mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>";
-        std::map<std::wstring, int> onPages;
-        std::string all;
-        int counted = 0;
-        bool failed = false;
-        for (int pass = 0; pass < 6 && counted < 12; ++pass) {
-            goxDBInterface::it()->clearCache();
-            goxCachedDoc::flushCache();
-            std::wstring answer;
-            bool failedNow = false;
-            {
-                Engine engine(Params(request(attributes, mount)), false, nullptr, 0);
-                kovatest::EventObserverDouble events;
+        int failedPass = -1;
+        const Passes passes = paginateInPasses([&](int pass, Engine& engine, kovatest::EventObserverDouble& events) {
+            events.action = [&, pass](goxKOVALogicEvent& hub) {
+                // The first place of the product copies nothing in: its copy command fails.
+                if (failedPass < 0 && hub.getEvent() == goxKOVALogicEvent::kBeforeMount &&
+                    Peer::placeData(engine).getObjectRef().getObjectID() == c.product) {
+                    session.commands().injectFailure(kCopyCmdBoss, kFailure, u"no copy", 1);
+                    failedPass = pass;
+                }
+            };
+        });
+        SCOPED_TRACE(passes.all);
+        ASSERT_GE(failedPass, 0);
+        const std::wstring named = L"<Log error=\"Object " + std::wstring(c.product) +
+                                   L" not mounted: it could not be placed; the run stops before it\" />";
+        for (size_t pass = 0; pass < passes.answers.size(); ++pass)
+            EXPECT_EQ(passes.answers[pass].find(named) != std::wstring::npos, static_cast<int>(pass) == failedPass);
+        EXPECT_EQ(passes.counted[static_cast<size_t>(failedPass)], c.stopsAt);
+        EXPECT_EQ(passes.counted.back(), 12);
+        EXPECT_EQ(passes.inParts, wholeSampleSection());
+    }
+}
+
+// The sample section APG1 paginated pass by pass while the server faults a mount settings call
+// now and then, three a run, each the next call after a place chosen at random (the placed
+// product's rules asked again where it landed, or the next product's): the pass takes back what
+// it placed of the product without an answer, stops before it and names it with the server's
+// reason; the next pass begins with it, and every product ends in exactly one saved part.
+TEST_F(AutopageMount, AProductWhoseRulesGotNoAnswerStopsThePassBeforeIt)
+{
+    const std::wregex named(L"Object (PA[0-9]+) not mounted: its mount settings could not be read "
+                            L"\\([^)]*Rules unavailable\\); the run stops before it");
+    int stopsInAll = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        sServer->reset();
+        std::mt19937 random(seed);
+        std::set<int> armedAt;
+        while (armedAt.size() < 3)
+            armedAt.insert(std::uniform_int_distribution<int>(1, 16)(random));
+        int places = 0;
+        const Passes passes = paginateInPasses(
+            [&](int, Engine&, kovatest::EventObserverDouble& events) {
                 events.action = [&](goxKOVALogicEvent& hub) {
-                    // The first place of the product copies nothing in: its copy command fails.
-                    if (!failed && hub.getEvent() == goxKOVALogicEvent::kBeforeMount &&
-                        Peer::placeData(engine).getObjectRef().getObjectID() == c.product) {
-                        session.commands().injectFailure(kCopyCmdBoss, kFailure, u"no copy", 1);
-                        failed = failedNow = true;
+                    if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount && armedAt.count(++places)) {
+                        ASSERT_TRUE(sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"));
                     }
                 };
-                answer = engine.perform();
-            }
-            session.commands().clearInjectedFailures();
-            goxKOVAUtils::flushScheduledCommands();
-            all += goxKOVAStringUtils::toUTF8(answer) + "\n";
-            const std::wstring nth = answered(answer, L"mountNth");
-            const int before = counted;
-            if (!nth.empty())
-                counted = std::stoi(nth);
-            SCOPED_TRACE(all);
-            const std::wstring named = L"<Log error=\"Object " + std::wstring(c.product) +
-                                       L" not mounted: it could not be placed; the run stops before it\" />";
-            EXPECT_EQ(answer.find(named) != std::wstring::npos, failedNow);
-            if (failedNow) {
-                EXPECT_EQ(counted, c.stopsAt);
-            }
-            // The parts the pass saved hold the products it counts, each once, and no other.
-            std::set<std::wstring> products;
-            const std::wregex saved(L"Saved [^\"]*?document ([^\\s\"]+)");
-            for (std::wsregex_iterator at(answer.begin(), answer.end(), saved), end; at != end; ++at) {
-                goxDBInterface::it()->clearCache();
-                goxCachedDoc::flushCache();
-                std::unique_ptr<goxCachedDoc> served = goxCachedDoc::Factory::open(
-                    goxContextID(L"1"), goxDBInterface::getMainWorkspaceID(),
-                    goxKOVAObjectRef((*at)[1], L"GOXDocument"), goxCachedDoc::Factory::Template);
-                ASSERT_TRUE(served && served->getHelper()) << alertsText();
-                for (const Mounted& m : mountedFrames(*served))
-                    if (m.section == L"APG1" && m.page >= 0 && m.image.empty())
-                        products.insert(m.object);
-            }
-            std::set<std::wstring> expected;
-            for (int product = before + 1; product <= counted; ++product)
-                expected.insert((product < 10 ? L"PA0" : L"PA") + std::to_wstring(product));
-            EXPECT_EQ(products, expected);
-            for (const std::wstring& product : products)
-                ++onPages[product];
-            attributes = L"firstPage=\"" + answered(answer, L"firstPage") + L"\" reflowBoundaryPage=\"" +
-                         answered(answer, L"reflowBoundaryPage") + L"\"";
-            mount = L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\" mountNth=\"" +
-                    std::to_wstring(counted) + L"\"/>";
+            },
+            8);
+        SCOPED_TRACE(passes.all);
+        int stops = 0;
+        for (size_t pass = 0; pass < passes.answers.size(); ++pass) {
+            const std::wstring& answer = passes.answers[pass];
+            EXPECT_EQ(answer.find(L"mount status not OK"), std::wstring::npos);
+            std::wsmatch match;
+            if (!std::regex_search(answer, match, named))
+                continue;
+            ++stops;
+            EXPECT_EQ(match[1].str(), sampleProduct(passes.counted[pass] + 1));
         }
-        SCOPED_TRACE(all);
-        EXPECT_TRUE(failed);
-        EXPECT_EQ(counted, 12);
-        std::map<std::wstring, int> whole;
-        for (int product = 1; product <= 12; ++product)
-            whole[(product < 10 ? L"PA0" : L"PA") + std::to_wstring(product)] = 1;
-        EXPECT_EQ(onPages, whole);
+        stopsInAll += stops;
+        EXPECT_EQ(passes.counted.back(), 12);
+        EXPECT_EQ(passes.inParts, wholeSampleSection());
     }
+    EXPECT_GE(stopsInAll, 4) << "faults met";
 }
 
 // The server's answer normalised: spreads the template lacks become 1, fewer than two minimum
@@ -1079,21 +1170,48 @@ TEST_F(AutopageMount, AReflowThatCannotFreeTheProductStopsAtItsBound)
     }
 }
 
-// A product whose rules come back with a status other than OK is named with the status in the
-// run's result, even after the next product's request took the log's messages; the run goes on.
+// The first product's rules: a call that got no answer (a fault, a reply without a status)
+// stops the run before the product, named with the reason; an answer other than "OK" passes the
+// product over, named with the server's status, and the run goes on with the next.
 TEST_F(AutopageMount, AProductWhoseRulesFailedIsNamedInTheResult)
 {
-    ASSERT_TRUE(sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"));
-    Engine engine(Params(request(L"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
-    const std::wstring result = engine.perform();
-    EXPECT_NE(result.find(L"<Log error=\"Object P104 not mounted: mount status not OK - "), std::wstring::npos)
-        << goxKOVAStringUtils::toUTF8(result);
-    // The test section has no server section to store its part under: the part is not written,
-    // so the answer starts where the run started, for the next run to mount the section again.
-    EXPECT_EQ(result.find(L"mountNth"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
-    // A run that goes on from these parameters starts without the earlier run's failures.
-    Engine next(engine.getParams(), false, nullptr, 0);
-    EXPECT_EQ(next.getParams().getResult().find(L"not mounted"), std::wstring::npos);
+    struct Case {
+        const char* name;
+        std::function<bool()> arm;
+        std::wstring named;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"a fault", [] { return sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"); },
+         L"Object P104 not mounted: its mount settings could not be read (SOAP FAULT: SOAP-ENV:Server Rules unavailable); "
+         L"the run stops before it",
+         false},
+        {"a reply without a status", [] { return sServer->cannedReply("getMountSettings", mountSettingsReply("<getMountSettingsReturn/>")); },
+         L"Object P104 not mounted: its mount settings could not be read (the server gave no answer); the run stops before it",
+         false},
+        {"an answer not OK",
+         [] {
+             return sServer->cannedReply("getMountSettings",
+                                         mountSettingsReply(kNoRulesHere));
+         },
+         L"Object P104 not mounted: mount status not OK - No rules here", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sServer->reset();
+        ASSERT_TRUE(c.arm());
+        Engine engine(Params(request(L"", L"<mount sectionID=\"TS1\"/>")), false, nullptr, 0);
+        const std::wstring result = engine.perform();
+        EXPECT_NE(result.find(L"<Log error=\"" + c.named + L"\" />"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(result);
+        EXPECT_EQ(calls("getMountSettings") > 1, c.goesOn) << "the products after it asked for";
+        // The next run begins with the product. A run that went on placed the products after it
+        // into a part that the test section has no server section to store under: that part is not
+        // written, so the answer starts where the run started, for the next run to mount the
+        // section again.
+        EXPECT_EQ(answered(result, L"mountNth"), c.goesOn ? L"" : L"0") << goxKOVAStringUtils::toUTF8(result);
+        // A run that goes on from these parameters starts without the earlier run's failures.
+        Engine next(engine.getParams(), false, nullptr, 0);
+        EXPECT_EQ(next.getParams().getResult().find(L"not mounted"), std::wstring::npos);
+    }
 }
 
 // A remount object that the section does not hold: the range mount ends and the remount is
