@@ -883,6 +883,30 @@ TEST_F(AutopageMount, TheItemMountAsksAgainWhereTheProductLanded)
     EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
 }
 
+// A product placed low in the first column lands in the second, whose rules are asked for again:
+// when that call gets no answer, what the product placed is taken back, the item mount answers
+// that nothing was mounted and the run stops before the product, naming it.
+TEST_F(AutopageMount, ARulesRequestAgainWithoutAnAnswerTakesTheProductBack)
+{
+    std::unique_ptr<Engine> e = sectionEngine(2, 1);
+    at(*e, 0, 0, 700);
+    kovatest::EventObserverDouble events;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEvent() == goxKOVALogicEvent::kBeforeMount) {
+            ASSERT_TRUE(sServer->injectFault("getMountSettings", "kind=fault&string=Rules%20unavailable&times=1"));
+        }
+    };
+    const int requestsBefore = calls("getMountSettings");
+    EXPECT_FALSE(mountItem(*e, L"P104", 0));
+    EXPECT_EQ(calls("getMountSettings") - requestsBefore, 2);
+    EXPECT_TRUE(mountedFramesOf(Peer::destination(*e), L"P104").empty());
+    EXPECT_EQ(Peer::destination(*e).getHelper()->getNumPages(), 1);
+    EXPECT_EQ(Peer::params(*e).fMountFailures,
+              std::vector<std::wstring>{L"Object P104 not mounted: its mount settings could not be read (SOAP FAULT: "
+                                        L"SOAP-ENV:Server Rules unavailable); the run stops before it"});
+    EXPECT_EQ(goxPlaceHandler::fActiveMountSplitInfo, nullptr);
+}
+
 // A product that lands on the next page, where the rules differ (a larger gap for the first
 // mount of a page), is rolled back and placed again at the bottom of the start page's last
 // column, so that it flows onto that page whole.
