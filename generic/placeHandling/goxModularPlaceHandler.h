@@ -75,9 +75,11 @@ public:
     // --- The template frame copy. ---
     // Copies the template's frames onto the destination page; the result is the page height to
     // give back to the page once the mount is done (0 when nothing was copied). A copy the host
-    // refused sets fCopyFailed.
+    // refused, or one the place adaptor could not adapt, sets fCopyFailed.
     double copyTemplateFramesToDestination(std::vector<goxPageItem*>& copied, const goxVersionDetailList& versions,
                                            bool& layerMismatch, bool skipAdaptor);
+    // The last template frame copy failed: what it copied is not the template's.
+    bool copyFailed() const { return fCopyFailed; }
 
     // --- Fitting and splitting one column. ---
     // The column pass: removes the items done in this column from the list, splits the one that

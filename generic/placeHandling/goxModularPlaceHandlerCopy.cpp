@@ -143,8 +143,8 @@ double goxModularPlaceHandler::copyTemplateFramesToDestination(std::vector<goxPa
     }
 
     releasePageItemSet(collected);
-    if (!skipAdaptor && fPlaceAdaptor)
-        fPlaceAdaptor->adaptCopiedItems(*this, copied);
+    if (!skipAdaptor && fPlaceAdaptor && !fPlaceAdaptor->adaptCopiedItems(*this, copied))
+        fCopyFailed = true;
     goxKOVALogicEvent::it().afterCopyTemplateToDestination(*fPlaceData, this);
     scope.message(L"copied %d items", static_cast<int>(copied.size()));
     return pageHeight;

@@ -64,7 +64,9 @@ public:
                                                   std::map<std::wstring, std::set<std::wstring>>& layerMap,
                                                   std::map<std::wstring, goxVersionDetail>& versions,
                                                   std::map<std::wstring, std::set<std::wstring>>& pickupLayers) const = 0;
-        virtual void adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& items) = 0;
+        // False when the copied items could not be adapted: what was copied is not what the
+        // template gives, and the place fails.
+        virtual bool adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& items) = 0;
     };
 
     // What automatic pagination publishes for the one item it mounts: its command sequence, one

@@ -176,18 +176,18 @@ void goxVariantFlatPlanHandler::pubTemplateItemsCopied(goxDocument& document, st
             item->applyToTemplate(placeData, true, cache, nullptr, nullptr);
 }
 
-void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& copied)
+bool goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& copied)
 {
     if (!fPriceTemplateDoc)
-        return;
+        return true;
     const auto priceLocation = std::find_if(copied.begin(), copied.end(), [](const goxPageItem* item) {
         return item && item->getKOVAPageItemData().frameType == goxKOVAPageItemDataHolder::PRICE_LOCATION;
     });
     if (priceLocation == copied.end())
-        return;
+        return true;
     goxDocument* destination = handler.getDestination();
     if (!destination)
-        return;
+        return true;
 
     // The price versions of every matching variant are fetched before anything changes: when one
     // list cannot be had, the price location stays and nothing is copied. A variant without price
@@ -209,7 +209,7 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
             if (mount.versions.empty()) {
                 goxReportError::method(GOX_SITE, "The version of %ls could not be fetched for its prices\n",
                                        fMountVariantID.c_str());
-                return;
+                return true;
             }
             mounts.push_back(std::move(mount));
             continue;
@@ -224,17 +224,24 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
         if (!fetched) {
             goxReportError::method(GOX_SITE, "The versions of the price variants of %ls could not be fetched\n",
                                    fMountVariantID.c_str());
-            return;
+            return true;
         }
         mounts.push_back(std::move(mount));
     }
 
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     (*priceLocation)->getLocation(left, top, right, bottom, true, false);
-    (*priceLocation)->destroy();
-    delete *priceLocation;
-    copied.erase(priceLocation);
 
+    // The price location gives way only once every copy is made: a copy the host refused takes
+    // back the slugs and the prices made so far, so that no price variant is left without its
+    // prices beside one that has them.
+    std::vector<std::unique_ptr<goxPageItem>> made;
+    const auto takeBack = [&made](std::vector<goxPageItem*>& items) {
+        for (goxPageItem* item : items)
+            made.emplace_back(item);
+        items.clear();
+    };
+    std::vector<goxPageItem*> prices;
     const std::vector<std::wstring> mountLayers = getMountLayers();
     for (PriceMount& mount : mounts) {
         // The variant's own version needs no price layers and no slugs on them.
@@ -251,7 +258,7 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
             const auto variant = mount.prices.find(price.versionID);
             const std::wstring prefix =
                 (variant != mount.prices.end() ? getVariantName(*variant->second) : std::wstring()) + LAYER_SUFFIX;
-            addSlugToPriceLayers(handler, price.addMappings(layers, prefix, false));
+            addSlugToPriceLayers(handler, price.addMappings(layers, prefix, false), &made);
         }
 
         goxPlaceData placeData;
@@ -261,17 +268,33 @@ void goxVariantFlatPlanHandler::adaptCopiedItems(goxPlaceHandler& handler, std::
         std::vector<goxPageItem*> out;
         bool layerMismatch = false;
         modular.copyTemplateFramesToDestination(out, mount.versions, layerMismatch, true);
+        if (modular.copyFailed()) {
+            takeBack(out);
+            takeBack(prices);
+            for (const std::unique_ptr<goxPageItem>& item : made)
+                item->destroy();
+            goxReportError::method(GOX_SITE, "The price template %ls could not be copied for %ls: the place fails\n",
+                                   fPriceTemplateDoc->getDocDataHolder().objectRef.getObjectID().c_str(),
+                                   fMountVariantID.c_str());
+            return false;
+        }
         if (out.empty()) {
             goxShowAlert::method(GOX_SITE, "0xa7a00kKOVANoPriceTemplateDataMountedKey", goxLog::error);
             continue;
         }
         destination->markPlacedItems(placeData, std::vector<goxPageItem*>(out), mount.versions);
-        copied.insert(copied.end(), out.begin(), out.end());
+        prices.insert(prices.end(), out.begin(), out.end());
     }
+    (*priceLocation)->destroy();
+    delete *priceLocation;
+    copied.erase(priceLocation);
+    copied.insert(copied.end(), prices.begin(), prices.end());
+    return true;
 }
 
 void goxVariantFlatPlanHandler::addSlugToPriceLayers(goxPlaceHandler& handler,
-                                                     const goxVersionDetail::MappingMap& mappings)
+                                                     const goxVersionDetail::MappingMap& mappings,
+                                                     std::vector<std::unique_ptr<goxPageItem>>* made)
 {
     goxDocument* destination = handler.getDestination();
     goxDocumentHelper* helper = destination ? destination->getHelper() : nullptr;
@@ -317,7 +340,10 @@ void goxVariantFlatPlanHandler::addSlugToPriceLayers(goxPlaceHandler& handler,
         details.workspaceID = mapping.ownerWorkspaceID;
         for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
             (*copy)->layerAction(priceVersion, false, false, goxPageItem::KeepMatchingValue, true);
-            delete *copy;
+            if (made)
+                made->emplace_back(*copy);
+            else
+                delete *copy;
         }
         for (goxPageItem* item : kept)
             delete item;

@@ -63,15 +63,17 @@ public:
                                       std::map<std::wstring, goxVersionDetail>& ownerVersions,
                                       std::map<std::wstring, std::set<std::wstring>>& versionIDs) const override;
     // Puts the price template's frames in place of the first price location frame, once for each
-    // price variant of the mount variant.
-    void adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& copied) override;
+    // price variant of the mount variant. A price copy the host refused takes back what the price
+    // copies made, leaves the price location and answers false.
+    bool adaptCopiedItems(goxPlaceHandler& handler, std::vector<goxPageItem*>& copied) override;
 
     // The mount variant's document from the plan's publication template; owned by the caller,
     // null when it could not be made (reported).
     std::unique_ptr<goxDocumentHelper> createDoc();
     // Copies the mount variant's slug frames onto the price layers that are still empty on the
-    // handler's page.
-    void addSlugToPriceLayers(goxPlaceHandler& handler, const goxVersionDetail::MappingMap& mappings);
+    // handler's page; the copies are handed to `made` when it is given.
+    void addSlugToPriceLayers(goxPlaceHandler& handler, const goxVersionDetail::MappingMap& mappings,
+                              std::vector<std::unique_ptr<goxPageItem>>* made = nullptr);
 
     // Display names of the mount and the base variant; empty when the plan lacks them.
     std::wstring getMountVariantName() const;

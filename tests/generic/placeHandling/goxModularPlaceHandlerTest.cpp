@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,51 @@ TEST_F(ModularPlace, TheStoredLayerCheckDecides)
     goxModularPlaceHandler handler(source.get(), destination.get(), mismatched);
     EXPECT_TRUE(handler.place());
     EXPECT_TRUE(frames().empty());
+}
+
+// A place adaptor that cannot adapt what the copy made (it answers false) fails the place; with
+// one that can, the same place succeeds.
+TEST_F(ModularPlace, ACopyThePlaceAdaptorCannotAdaptFailsThePlace)
+{
+    struct Adaptor : goxPlaceHandler::PlaceAdaptor {
+        Adaptor() { goxPlaceHandler::fPlaceAdaptor = this; }
+        ~Adaptor() override { goxPlaceHandler::fPlaceAdaptor = nullptr; }
+        void update(Subject*) override {}
+        goxVersionDetailList getVersionMapping(const goxPlaceData&, const goxDocument&) const override
+        {
+            return goxVersionDetailList();
+        }
+        void pubTemplateItemsCopied(goxDocument&, std::vector<goxPageItem*>&) const override {}
+        void docCreatedFromPubTemplate(goxDocument&) const override {}
+        bool includeItemInLayoutPickup(const std::unique_ptr<goxPageItem>&) const override { return true; }
+        void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
+                                          std::map<std::wstring, goxVersionDetail>&,
+                                          std::map<std::wstring, std::set<std::wstring>>&) const override
+        {
+        }
+        bool adaptCopiedItems(goxPlaceHandler&, std::vector<goxPageItem*>& items) override
+        {
+            offered += items.size();
+            return adapts;
+        }
+        bool adapts = false;
+        size_t offered = 0;
+    };
+    host::Database* templ = newDocument(u"Layer 1");
+    frame(*templ, u"Layer 1", {36, 36, 100, 100});
+    source = wrapped(templ);
+    wrap(newDocument(u"Layer 1"));
+    for (const bool adapts : {false, true}) {
+        SCOPED_TRACE(adapts ? "adapted" : "not adapted");
+        Adaptor adaptor;
+        adaptor.adapts = adapts;
+        goxPlaceData placeData;
+        placeData.destLocation = goxLocation(180, 36);
+        placeData.layerMismatchState = goxPlaceData::Match;
+        goxModularPlaceHandler handler(source.get(), destination.get(), placeData);
+        EXPECT_EQ(handler.place(), adapts);
+        EXPECT_EQ(adaptor.offered, 1u);
+    }
 }
 
 // A version "without a layer" is one that owns none: with two versions that both own layers

@@ -142,7 +142,7 @@ public:
                                       std::map<std::wstring, std::set<std::wstring>>&) const override
     {
     }
-    void adaptCopiedItems(goxPlaceHandler&, std::vector<goxPageItem*>&) override {}
+    bool adaptCopiedItems(goxPlaceHandler&, std::vector<goxPageItem*>&) override { return true; }
 
     mutable std::vector<std::vector<std::wstring>> asked;
     mutable std::vector<const goxDocument*> documents;

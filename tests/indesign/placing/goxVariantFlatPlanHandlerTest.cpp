@@ -742,6 +742,42 @@ std::vector<int> differing(const std::map<int, std::string>& a, const std::map<i
     return out;
 }
 
+// The second of the two price copies (one for each price variant's layer) refused by the host:
+// the price location stays, the slug and the prices copied before are taken back, so that the
+// page is as it was and no price variant has prices that the other lacks, and the place fails,
+// naming the price template.
+TEST_F(VariantPlan, ARefusedPriceCopyLeavesThePageAsItWasAndFailsThePlace)
+{
+    const std::u16string prices = u"Outlet (English) - Prices";
+    const UID location = priceLocationFrame({200, 100, 300, 130});
+    ensureLayer(db, prices);
+    const UID slug = textFrame({320, 100, 420, 130}, 1, spreadLayer(*db, 0, prices));
+    insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
+
+    const goxObjectDetail plan = served(L"PP30");
+    goxVariantFlatPlanHandler handler(plan, L"V-401");
+    beforePricedMount(*source);
+    ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
+    goxPlaceData placing;
+    placing.destLocation = goxLocation(200, 100);
+    goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
+    kovatest::EventObserverDouble events;
+    events.action = [&](goxKOVALogicEvent& hub) {
+        if (hub.getEvent() == goxKOVALogicEvent::kBeforeCopyTemplateToDestination)
+            session.commands().injectFailure(kCopyCmdBoss, kFailure, u"no copy", 1, 1);
+    };
+    const std::map<int, std::string> before = framesForm(*db);
+    std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, location)).release()};
+    const kovatest::CachedLog log;
+    EXPECT_FALSE(handler.adaptCopiedItems(modular, copied));
+    session.commands().clearInjectedFailures();
+    EXPECT_EQ(log.count("The price template D2 could not be copied for V-401: the place fails"), 1u);
+    EXPECT_EQ(differing(before, framesForm(*db)), std::vector<int>{});
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied.front()->getKOVAPageItemData().frameType, goxKOVAPageItemDataHolder::PRICE_LOCATION);
+    delete copied.front();
+}
+
 class VariantMount : public VariantPlan {
 protected:
     static bool mount(const goxObjectDetail& plan, const std::wstring& variantID, goxDocument& document)
