@@ -47,6 +47,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
       fSectionTypeID(goxKOVAObjectRef::Factory::createPublicationSection(L"").getObjectTypeID()),
       fDestDocPageID(destDocPageID)
 {
+    newRunOfWorkingFolder();
     bool fetched = true;
     fVersionDetail = goxVersionInterface::it()->getVersionDetail(fParams.fVersionID, &fetched);
     if (!fetched) {
@@ -85,7 +86,7 @@ goxAutoPlaceHandler2::goxAutoPlaceHandler2(Params params, bool placeMode, goxDoc
         std::unique_ptr<goxDocument> copy = fActualDoc && fActualDoc->getHelper() ? fActualDoc->openCopy() : nullptr;
         if (copy && copy->getHelper()) {
             fDestDoc = *copy;
-            fWorkingCopySaved = fDestDoc.getHelper()->saveDocumentAs(workingCopyPath(), false);
+            fWorkingCopySaved = hasWorkingFolder() && fDestDoc.getHelper()->saveDocumentAs(workingCopyPath(), false);
         } else {
             goxReportError::method(GOX_SITE, "Actual document not found");
             fParams.fActualDocNotFound = true;

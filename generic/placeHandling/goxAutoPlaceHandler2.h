@@ -558,10 +558,16 @@ private:
     // processes of this machine that are gone are removed then) and held open: the path reaches it
     // through its descriptor where the system offers one, never through a link put at its name.
     static std::wstring workingFolder();
+    // Whether the run has its working folder (workingFolder made it or has it); when it has none,
+    // nothing can be saved there.
+    static bool hasWorkingFolder();
+    // A run begins: a working folder that could not be made is looked for again (and its reason
+    // said again, once).
+    static void newRunOfWorkingFolder();
     // The working folder's own path, for messages.
     static std::wstring shownWorkingFolder();
     // Removes the working folder once it is empty (through the documents folder's descriptor,
-    // while its name still stands for it); the next run makes a new one.
+    // while its name still stands for it); the next run makes a new one, or looks for one again.
     static void removeWorkingFolder();
     // The working copy "AutoPageTemp.indd" in the working folder.
     static std::wstring workingCopyPath();

@@ -52,7 +52,7 @@ void goxAutoPlaceHandler2::createDocFromPubTemplate()
     }
     if (!goxKOVAUtils::runningAsServer() && !goxLog::it()->isOn(goxLog::debug, "goxAutopage:noDocWindow"))
         helper->openWindow();
-    fWorkingCopySaved = helper->saveDocumentAs(workingCopyPath(), false);
+    fWorkingCopySaved = hasWorkingFolder() && helper->saveDocumentAs(workingCopyPath(), false);
 
     const int start = fCurrentSectionData.fSectionStart;
     if (start % 2 == 0)

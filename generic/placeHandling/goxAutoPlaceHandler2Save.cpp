@@ -149,6 +149,7 @@ struct RunFolder {
     std::wstring documentsPath; // the documents folder's path, ending in "/"
     std::wstring shown;         // its path, for messages, ending in "/"
     std::wstring through;       // the path that reaches it through the descriptor, ending in "/"
+    bool none = false;          // none could be made for the run (said then): not tried again in it
 
     void release()
     {
@@ -346,12 +347,26 @@ bool stillUsable(RunFolder& folder)
 std::wstring goxAutoPlaceHandler2::workingFolder()
 {
     RunFolder& folder = runFolder();
-    if (!stillUsable(folder) && !makeRunFolder(folder)) {
-        // Nothing is saved: no one can make a folder below a device, so each save fails there
-        // (a name in the documents folder could be planted as a link by another process).
-        return L"/dev/null/";
-    }
-    return folder.through;
+    if (stillUsable(folder))
+        return folder.through;
+    // A run tries once: why it has no folder is said then, not again at every file it would save.
+    if (!folder.none && makeRunFolder(folder))
+        return folder.through;
+    folder.none = true;
+    // Nothing is saved: no one can make a folder below a device, so each save fails there
+    // (a name in the documents folder could be planted as a link by another process).
+    return L"/dev/null/";
+}
+
+bool goxAutoPlaceHandler2::hasWorkingFolder()
+{
+    workingFolder();
+    return runFolder().fd >= 0;
+}
+
+void goxAutoPlaceHandler2::newRunOfWorkingFolder()
+{
+    runFolder().none = false;
 }
 
 std::wstring goxAutoPlaceHandler2::shownWorkingFolder()
@@ -363,6 +378,7 @@ std::wstring goxAutoPlaceHandler2::shownWorkingFolder()
 void goxAutoPlaceHandler2::removeWorkingFolder()
 {
     removeRunFolder(runFolder());
+    newRunOfWorkingFolder();
 }
 
 std::wstring goxAutoPlaceHandler2::workingCopyPath()
@@ -542,6 +558,12 @@ void goxAutoPlaceHandler2::handleSaveDocToDB()
     goxDocumentHelper* destination = fDestDoc.getHelper();
     if (!destination)
         return;
+    // Without a working folder no part can be saved as a file, and why was said when the run
+    // looked for it: nothing is written, and the next run does the objects again.
+    if (!hasWorkingFolder()) {
+        partNotWritten(0, destination->getNumPages() > 0 ? destination->getPageNumber(0) : 0);
+        return;
+    }
     bool reuse = !fParams.fActualDocID.empty() && !fParams.fActualDocNotFound;
     const bool reflow = reuse && fParams.fReflowBoundaryPage >= 1;
     fDestDoc.tidyTags();

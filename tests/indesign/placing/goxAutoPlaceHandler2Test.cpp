@@ -1183,6 +1183,44 @@ TEST_F(SaveInParts, TheWorkingFolderGoesWithItsFilesAndOnesOfGoneProcessesWhenEm
     EXPECT_EQ(documentsUnder("APS1").size(), 1u);
 }
 
+// Every name of the working folder taken: a pagination says so once, in one alert, tries no save
+// that could only fail for want of the folder (nothing blames one), writes nothing and answers
+// where it started; the next run tries again, and says it once more.
+TEST_F(SaveInParts, WithoutAWorkingFolderTheReasonIsSaidOnceARun)
+{
+    const std::string docs = documentsFolder();
+    const std::string name = workingFolderPrefix() + std::to_string(::getpid());
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    for (int counter = 1; counter <= 100; ++counter)
+        TempHome::write(docs + name + (counter == 1 ? std::string() : "-" + std::to_string(counter)), "taken");
+    const std::string reason = "Autopage - no working folder could be made in " + docs + ": every name was taken";
+    const auto alerted = [](const std::string& text) {
+        size_t n = 0;
+        for (const host::AlertRecord& alert : host::Session::current().alerts())
+            n += goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)).find(text) != std::string::npos;
+        return n;
+    };
+    kovatest::CachedLog log;
+    for (size_t run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        session.clearAlerts();
+        const int writes = calls("documentWrite");
+        Engine e(Params(request(L"firstPage=\"2\"",
+                                L"<mount sectionID=\"APG1\" sectionTreeEnd=\"1\" balanceAfterPlace=\"1\"/>")),
+                 false, nullptr, 0);
+        const std::wstring answer = e.perform();
+        goxKOVAUtils::flushScheduledCommands();
+        EXPECT_EQ(log.count(reason), run) << alertsText();
+        EXPECT_EQ(alerted(reason), 1u) << alertsText();
+        for (const char* blame : {"SaveDocumentAs returned error", "Failed to save document as", "Problem saving document"})
+            EXPECT_EQ(log.count(blame), 0u) << blame;
+        EXPECT_EQ(calls("documentWrite"), writes);
+        EXPECT_EQ(answer.find(L"Saved "), std::wstring::npos) << goxKOVAStringUtils::toUTF8(answer);
+        EXPECT_EQ(answer.find(L"mountNth"), std::wstring::npos) << goxKOVAStringUtils::toUTF8(answer);
+    }
+}
+
 // A link to a folder elsewhere, a file or a dangling link at the working folder's name: the run
 // works in a folder of a fresh name that it made itself, says in the log which name it passed over
 // and why, and the folder elsewhere keeps every byte.
