@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +42,7 @@
 #include "inKOVAPageItemTextHelper.h"
 #include "support/FrameShownText.h"
 #include "support/LogicEventDoubles.h"
+#include "support/PlaceAdaptorDouble.h"
 #include "support/SampleLogin.h"
 #include "support/TempHome.h"
 
@@ -398,22 +397,7 @@ TEST_F(ModularPlace, TheStoredLayerCheckDecides)
 // one that can, the same place succeeds.
 TEST_F(ModularPlace, ACopyThePlaceAdaptorCannotAdaptFailsThePlace)
 {
-    struct Adaptor : goxPlaceHandler::PlaceAdaptor {
-        Adaptor() { goxPlaceHandler::fPlaceAdaptor = this; }
-        ~Adaptor() override { goxPlaceHandler::fPlaceAdaptor = nullptr; }
-        void update(Subject*) override {}
-        goxVersionDetailList getVersionMapping(const goxPlaceData&, const goxDocument&) const override
-        {
-            return goxVersionDetailList();
-        }
-        void pubTemplateItemsCopied(goxDocument&, std::vector<goxPageItem*>&) const override {}
-        void docCreatedFromPubTemplate(goxDocument&) const override {}
-        bool includeItemInLayoutPickup(const std::unique_ptr<goxPageItem>&) const override { return true; }
-        void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
-                                          std::map<std::wstring, goxVersionDetail>&,
-                                          std::map<std::wstring, std::set<std::wstring>>&) const override
-        {
-        }
+    struct Adaptor : kovatest::PlaceAdaptorDouble {
         bool adaptCopiedItems(goxPlaceHandler&, std::vector<goxPageItem*>& items) override
         {
             offered += items.size();

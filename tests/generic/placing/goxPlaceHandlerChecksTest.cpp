@@ -4,6 +4,7 @@
 
 #include "PlaceFixture.h"
 #include "support/CachedLog.h"
+#include "support/PlaceAdaptorDouble.h"
 
 namespace goxPlaceHandlerChecksTest {
 
@@ -123,26 +124,14 @@ TEST_F(VersionChecks, EveryClashIsReported)
     EXPECT_EQ(shownWith("0xa7a00kKOVANoVersionMountedKey"), 1u);
 }
 
-class AdaptorDouble : public goxPlaceHandler::PlaceAdaptor {
+class AdaptorDouble : public kovatest::PlaceAdaptorDouble {
 public:
-    AdaptorDouble() { goxPlaceHandler::fPlaceAdaptor = this; }
-    ~AdaptorDouble() override { goxPlaceHandler::fPlaceAdaptor = nullptr; }
-    void update(Subject*) override {}
     goxVersionDetailList getVersionMapping(const goxPlaceData& placeData, const goxDocument& document) const override
     {
         asked.push_back(placeData.versionObjectIDs);
         documents.push_back(&document);
         return {version(L"FromAdaptor")};
     }
-    void pubTemplateItemsCopied(goxDocument&, std::vector<goxPageItem*>&) const override {}
-    void docCreatedFromPubTemplate(goxDocument&) const override {}
-    bool includeItemInLayoutPickup(const std::unique_ptr<goxPageItem>&) const override { return true; }
-    void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
-                                      std::map<std::wstring, goxVersionDetail>&,
-                                      std::map<std::wstring, std::set<std::wstring>>&) const override
-    {
-    }
-    bool adaptCopiedItems(goxPlaceHandler&, std::vector<goxPageItem*>&) override { return true; }
 
     mutable std::vector<std::vector<std::wstring>> asked;
     mutable std::vector<const goxDocument*> documents;

@@ -169,6 +169,34 @@ protected:
         setData(frame, data);
         return frame;
     }
+    // A text frame on the layer of the source whose text carries the variant-info tag: a slug.
+    UID taggedSlug(const std::u16string& layer, const PMRect& bounds)
+    {
+        ensureLayer(db, layer);
+        const UID slug = textFrame(bounds, 1, spreadLayer(*db, 0, layer));
+        insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
+        return slug;
+    }
+    // The outlet's handler (V-401) of the served plan, with the price template D2 its priced mount
+    // opened, and a modular handler that copies D2 onto the document at (200, 100).
+    struct PricedOutlet {
+        PricedOutlet(const goxObjectDetail& served, goxDocument& document)
+            : plan(served), handler(plan, L"V-401"), placing(pricedMountAt(document, goxLocation(200, 100))),
+              modular(handler.getPriceTemplateDoc(), &document, placing)
+        {
+        }
+        static goxPlaceData pricedMountAt(goxDocument& document, const goxLocation& location)
+        {
+            beforePricedMount(document);
+            goxPlaceData placeData;
+            placeData.destLocation = location;
+            return placeData;
+        }
+        goxObjectDetail plan;
+        goxVariantFlatPlanHandler handler;
+        goxPlaceData placing;
+        goxModularPlaceHandler modular;
+    };
     goxCachedDocHelper::Factory::Implementation* fCachedBefore = nullptr;
 };
 
@@ -590,19 +618,14 @@ TEST_F(VariantPlan, OnlyTheFirstPriceLocationGivesWayToThePriceTemplate)
     const std::wstring outletPrices = L"Outlet prices (English) - Prices";
     const UID first = priceLocationFrame({200, 100, 300, 130});
     const UID second = priceLocationFrame({200, 200, 300, 230});
-    ensureLayer(db, prices);
-    const UID slug = textFrame({320, 100, 420, 130}, 1, spreadLayer(*db, 0, prices));
-    insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
+    taggedSlug(prices, {320, 100, 420, 130});
     const UID plainText = textFrame({320, 200, 420, 230}, 1, spreadLayer(*db, 0, prices));
     insert(storyOf(plainText), 0, u"No tag");
 
-    const goxObjectDetail plan = served(L"PP30");
-    goxVariantFlatPlanHandler handler(plan, L"V-401");
-    beforePricedMount(*source);
+    PricedOutlet outlet(served(L"PP30"), *source);
+    goxVariantFlatPlanHandler& handler = outlet.handler;
+    goxModularPlaceHandler& modular = outlet.modular;
     ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
-    goxPlaceData placing;
-    placing.destLocation = goxLocation(200, 100);
-    goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
 
     auto framesOn = [&](const std::wstring& layerName) {
         size_t n = 0;
@@ -748,19 +771,10 @@ std::vector<int> differing(const std::map<int, std::string>& a, const std::map<i
 // naming the price template.
 TEST_F(VariantPlan, ARefusedPriceCopyLeavesThePageAsItWasAndFailsThePlace)
 {
-    const std::u16string prices = u"Outlet (English) - Prices";
     const UID location = priceLocationFrame({200, 100, 300, 130});
-    ensureLayer(db, prices);
-    const UID slug = textFrame({320, 100, 420, 130}, 1, spreadLayer(*db, 0, prices));
-    insert(storyOf(slug), 0, u"<KOVAREF A=\"varlo.pseudoVariantInfo\"/>");
-
-    const goxObjectDetail plan = served(L"PP30");
-    goxVariantFlatPlanHandler handler(plan, L"V-401");
-    beforePricedMount(*source);
-    ASSERT_NE(handler.getPriceTemplateDoc(), nullptr);
-    goxPlaceData placing;
-    placing.destLocation = goxLocation(200, 100);
-    goxModularPlaceHandler modular(handler.getPriceTemplateDoc(), source.get(), placing);
+    taggedSlug(u"Outlet (English) - Prices", {320, 100, 420, 130});
+    PricedOutlet outlet(served(L"PP30"), *source);
+    ASSERT_NE(outlet.handler.getPriceTemplateDoc(), nullptr);
     kovatest::EventObserverDouble events;
     events.action = [&](goxKOVALogicEvent& hub) {
         if (hub.getEvent() == goxKOVALogicEvent::kBeforeCopyTemplateToDestination)
@@ -769,7 +783,7 @@ TEST_F(VariantPlan, ARefusedPriceCopyLeavesThePageAsItWasAndFailsThePlace)
     const std::map<int, std::string> before = framesForm(*db);
     std::vector<goxPageItem*> copied = {inKOVALogicUtils::createPageItem(UIDRef(db, location)).release()};
     const kovatest::CachedLog log;
-    EXPECT_FALSE(handler.adaptCopiedItems(modular, copied));
+    EXPECT_FALSE(outlet.handler.adaptCopiedItems(outlet.modular, copied));
     session.commands().clearInjectedFailures();
     EXPECT_EQ(log.count("The price template D2 could not be copied for V-401: the place fails"), 1u);
     EXPECT_EQ(differing(before, framesForm(*db)), std::vector<int>{});
