@@ -228,9 +228,16 @@ public:
     static constexpr uint64_t kMaxRecordedConnection = uint64_t(64) << 10;
     static constexpr uint64_t kMaxRecordedPreferences = uint64_t(1) << 20;
     static constexpr uint64_t kMaxRecordedParameters = uint64_t(4) << 20;
+    // Starts a playback of the folder, its preferences not yet read.
     void activatePlayBackPreferences(const std::string& folder);
     void deActivatePlayBackPreferences();
     bool isPlayBackRunning() const { return playBackRunning; }
+    // The preferences a playback runs with, which the host's preferences answer while it runs:
+    // the recorded ones ("Preferences.txt" of the playback folder, read at the first ask of each
+    // playback; the defaults when it cannot be read, which an alert names), as the playback
+    // stored them since. They serve the playback alone and are never stored as the user's.
+    goxKOVAAppDataHolder& getPlayBackPreferences();
+    void setPlayBackPreferences(const goxKOVAAppDataHolder& preferences);
     // True while server exchanges are to be recorded: the options, once read, put the category
     // "commsState" at level msgrecord. Before initialisation nothing is recorded.
     bool isRecordingComms();
@@ -291,6 +298,9 @@ protected:
     bool openRecordedDocumentPending = false;
     bool playBackRunning = false;
     std::string playBackFolder;
+    // The playback's preferences, and whether this playback took them (read or stored).
+    goxKOVAAppDataHolder playBackPreferences;
+    bool playBackPreferencesTaken = false;
     int32_t downloadCounter = 1;
     bool monitoring = false;
     std::list<LogMessage> monitoredLogs;

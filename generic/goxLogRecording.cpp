@@ -556,6 +556,7 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     convertDirectoryPathToUnixPath(playBackFolder);
     if (!playBackFolder.empty() && playBackFolder.back() != '/')
         playBackFolder += '/';
+    playBackPreferencesTaken = false;
     // The recording's form, from its mark: its first line.
     std::string mark;
     const std::string line = RECORDING_FORM_LINE;
@@ -568,10 +569,30 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
 void goxLog::deActivatePlayBackPreferences()
 {
     playBackRunning = false;
+    playBackPreferencesTaken = false;
     resetPlayBackReply();
     playBackMarked = false;
     previousCallKnown = false;
     playBackUnpaired.clear();
+}
+
+goxKOVAAppDataHolder& goxLog::getPlayBackPreferences()
+{
+    if (!playBackPreferencesTaken) {
+        playBackPreferencesTaken = true;
+        playBackPreferences = goxKOVAAppDataHolder();
+        std::wstring text;
+        readPreferences(text);
+        if (!text.empty())
+            playBackPreferences.fromString(text);
+    }
+    return playBackPreferences;
+}
+
+void goxLog::setPlayBackPreferences(const goxKOVAAppDataHolder& preferences)
+{
+    playBackPreferencesTaken = true;
+    playBackPreferences = preferences;
 }
 
 void goxLog::convertDirectoryPathToUnixPath(std::string& path)

@@ -176,20 +176,10 @@ void inKOVALogicCmd::runRecordedMessages(const std::string& folder)
         goxShowAlert::method(GOX_SITE, kRunningPlayBackKey, goxLog::error);
         return;
     }
+    // The live login is set aside for the recording's and is back when the playback has ended,
+    // however it ends; the recorded preferences serve the playback alone.
+    goxDBInterface::PlayBackLogin liveLogin;
     log->activatePlayBackPreferences(folder);
-    log->setResponseCounter(1);
-    log->setOpenRecordedDocumentPending(true);
-
-    std::wstring server, user;
-    std::string password;
-    log->readConnectionDetails(server, user, password);
-    // During playback the login's replies come from the recording; its result does not matter.
-    goxDBInterface::it()->authenticate(server, user, password, L"", 0, L"", "");
-    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.userName = user;
-    preferences.server = server;
-    goxKOVAUtils::setKOVAAppDataHolder(preferences);
-
     // The document a recorded action made or opened is the target of the actions after it.
     std::unique_ptr<goxDocument> document;
     struct EndPlayBack {
@@ -201,6 +191,20 @@ void inKOVALogicCmd::runRecordedMessages(const std::string& folder)
             document.reset();
         }
     } endPlayBack{log, document};
+    log->setResponseCounter(1);
+    log->setOpenRecordedDocumentPending(true);
+
+    std::wstring server, user;
+    std::string password;
+    log->readConnectionDetails(server, user, password);
+    // During playback the login's replies come from the recording; its result does not matter.
+    goxDBInterface::it()->authenticate(server, user, password, L"", 0, L"", "");
+    // Stored as the playback's preferences, not the user's.
+    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+    preferences.userName = user;
+    preferences.server = server;
+    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+
     // In recording order: the action files of the playback folder by their number.
     for (const std::string& file : log->getActionFiles())
         goxRunAction::runActionFile(file, std::stoul(file.substr(0, 5)), document);

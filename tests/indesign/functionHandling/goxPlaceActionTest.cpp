@@ -415,10 +415,14 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     EXPECT_EQ(host::Session::current().documents().size(), open);
 
     // The recording folder of the log is played back: the actions in the order of their numbers
-    // (a place before the first would find no recorded document to open).
+    // (a place before the first would find no recorded document to open). The playback logs in
+    // with the recorded connection (the password's placeholder); the live log-in is back after it.
     logWithoutRecording();
+    const goxUserDetail live = goxDBInterface::it()->getUserDetail();
     commands->runRecordedMessages("");
     EXPECT_FALSE(log->isPlayBackRunning());
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().password, live.password);
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().server, live.server);
     // The planned page's document again, and the recorded document of the places.
     EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(madePath)));
     ASSERT_EQ(host::Session::current().documents().size(), open + 2);
