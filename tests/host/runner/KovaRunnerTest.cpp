@@ -819,6 +819,74 @@ TEST_F(Runner, APlaybackLeavesTheLivePreferencesProcessFolderAndLogInAsItFoundTh
     EXPECT_TRUE(TempHome::read(prefs) == livePrefs) << mistyped.output;
 }
 
+// The playback step fails when nothing was played back, or not all of the recording: refused
+// while recording is on, a folder that holds no recording (empty, or of pictures), a recorded
+// reply or the recorded document missing; each error names what was not played back. What the
+// recorded run itself answered is played back alike and is no failure: a place that failed live.
+TEST_F(Runner, ThePlaybackStepFailsWhenTheRecordingWasNotPlayedBackWhole)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string recording = recordPlace(home, server->httpServer(), "P101");
+    const std::string playback = "playback " + recording;
+
+    switchRecording(home, true);
+    const Outcome refused = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, playback, "eval 'not run'"});
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    expectInOrder(refused.output, {"alert error: \"A playback is running or messages are being recorded; the recording "
+                                   "cannot be played back now.\"",
+                                   "error: nothing was played back: messages are being recorded (the log options give "
+                                   "\"commsState\" the level \"msgrecord\")",
+                                   "exit 1"});
+    EXPECT_EQ(refused.output.find("not run"), std::string::npos) << refused.output;
+    switchRecording(home, false);
+
+    const std::string empty = home.path() + "/empty/";
+    const std::string pictures = home.path() + "/pictures/";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(pictures);
+    TempHome::write(pictures + "00001_photo.png", "\x89PNG\r\n");
+    TempHome::write(pictures + "holiday.jpg", "\xff\xd8\xff");
+    for (const std::string& folder : {empty, pictures}) {
+        const Outcome none = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + folder});
+        EXPECT_EQ(none.status, 1) << none.output;
+        // One alert says so, and nothing of the playback's (no preferences, no log-in) follows.
+        expectInOrder(none.output, {"alert error: \"Nothing was played back: " + folder + " holds no recording\"",
+                                    "error: nothing was played back: " + folder + " holds no recording", "exit 1"});
+        EXPECT_EQ(none.output.find("\nalert", none.output.find("\nalert") + 1), std::string::npos) << none.output;
+    }
+
+    // The place's first reply, and the document it is placed into.
+    std::string first;
+    for (const auto& entry : std::filesystem::directory_iterator(recording)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, "_Action.dat") == 0)
+            first = name.substr(0, 5);
+    }
+    ASSERT_FALSE(first.empty());
+    for (const std::string& missing : {first + "_Response.txt", first + "_Document.indd"}) {
+        SCOPED_TRACE(missing);
+        const std::string copy = home.path() + "/copy/";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(recording, copy);
+        std::filesystem::remove(copy + missing);
+        const Outcome cut = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + copy});
+        EXPECT_EQ(cut.status, 1) << cut.output;
+        EXPECT_NE(cut.output.find("error: the recording " + shown(copy) + " did not play back whole: "), std::string::npos)
+            << cut.output;
+        EXPECT_NE(cut.output.find(copy + missing), std::string::npos) << cut.output;
+        EXPECT_EQ(cut.output.find("\nplayed back"), std::string::npos) << cut.output;
+    }
+
+    // A place that failed live (the server has no P999) fails alike and the step succeeds.
+    std::filesystem::remove_all(home.processFolder() + "comms");
+    const std::string failedLive = recordPlace(home, server->httpServer(), "P999", 1);
+    server.reset();
+    const Outcome replayed = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + failedLive});
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("\nplayed back " + shown(failedLive)), std::string::npos) << replayed.output;
+}
+
 // A place of several objects goes on past those the server has nothing for: the others are
 // placed, and the answer names every object left out (a script reads it from the page's
 // xmlAction; the runner's step fails on it). No page shows a tag's markup.
