@@ -228,9 +228,29 @@ public:
     static constexpr uint64_t kMaxRecordedConnection = uint64_t(64) << 10;
     static constexpr uint64_t kMaxRecordedPreferences = uint64_t(1) << 20;
     static constexpr uint64_t kMaxRecordedParameters = uint64_t(4) << 20;
+    // Starts a playback of the folder (playBackFolderOf), with no fault and its preferences not
+    // yet read.
     void activatePlayBackPreferences(const std::string& folder);
     void deActivatePlayBackPreferences();
     bool isPlayBackRunning() const { return playBackRunning; }
+    // The folder a playback of `folder` reads: the folder as a POSIX path ending in "/", or the
+    // recording folder when it is empty.
+    std::string playBackFolderOf(const std::string& folder);
+    // Whether the folder (a playback folder) holds a recording: its mark, its preferences or a
+    // numbered record of it.
+    static bool holdsRecording(const std::string& folder);
+    // The preferences a playback runs with, which the host's preferences answer while it runs:
+    // the recorded ones ("Preferences.txt" of the playback folder, read at the first ask of each
+    // playback; the defaults when it cannot be read, which an alert names), as the playback
+    // stored them since. They serve the playback alone and are never stored as the user's.
+    goxKOVAAppDataHolder& getPlayBackPreferences();
+    void setPlayBackPreferences(const goxKOVAAppDataHolder& preferences);
+    // The first record of the running (or last) playback that was missing or could not be
+    // played back, in words that name its file; empty while every record it read played back.
+    // A call that failed when it was recorded, and fails alike, is no fault of the playback.
+    const std::string& getPlayBackFault() const { return playBackFault; }
+    // Keeps the fault when it is the first of a running playback.
+    void notePlayBackFault(const std::string& fault);
     // True while server exchanges are to be recorded: the options, once read, put the category
     // "commsState" at level msgrecord. Before initialisation nothing is recorded.
     bool isRecordingComms();
@@ -291,6 +311,12 @@ protected:
     bool openRecordedDocumentPending = false;
     bool playBackRunning = false;
     std::string playBackFolder;
+    // The playback's preferences, and whether this playback took them (read or stored); its
+    // first fault; whether the current call's refusal is its recorded failure, not a fault.
+    goxKOVAAppDataHolder playBackPreferences;
+    bool playBackPreferencesTaken = false;
+    std::string playBackFault;
+    bool playBackFailedLive = false;
     int32_t downloadCounter = 1;
     bool monitoring = false;
     std::list<LogMessage> monitoredLogs;

@@ -122,13 +122,14 @@ bool readWholeFile(const std::string& path, std::string& content, uint64_t bound
     return true;
 }
 
-// A recorded file the playback needs is missing, or refused for the reason given.
+// A recorded file the playback needs is missing, or refused for the reason given: a fault of the
+// playback.
 void unableToFind(const std::string& path, const std::string& reason = std::string())
 {
-    if (reason.empty())
-        goxShowAlert::method(GOX_SITE, "Unable to find file " + path + "\n", goxLog::error);
-    else
-        goxShowAlert::method(GOX_SITE, "Unable to read file " + path + ": " + reason + "\n", goxLog::error);
+    const std::string text =
+        reason.empty() ? "Unable to find file " + path : "Unable to read file " + path + ": " + reason;
+    goxLog::it()->notePlayBackFault(text);
+    goxShowAlert::method(GOX_SITE, text + "\n", goxLog::error);
 }
 
 // The most of a call's recorded error, or of its recorded end, that is read.
@@ -240,6 +241,10 @@ void goxLog::closePlayBackFile()
 
 void goxLog::resetPlayBackReply()
 {
+    // The call is over: a record it could not play back is a fault of the playback.
+    if (!playBackRefusal.empty() && !playBackFailedLive)
+        notePlayBackFault(playBackRefusal);
+    playBackFailedLive = false;
     closePlayBackFile();
     playBackReplyStarted = false;
     playBackPastEnd = false;
@@ -305,6 +310,7 @@ size_t goxLog::readStandAlone(char* buffer, size_t length)
                     error.erase(0, space == std::string::npos ? error.size() : space + 1);
                 }
                 playBackRefusal = "The call recorded in " + failed + " failed when it was recorded: " + error;
+                playBackFailedLive = true;
             } else if (!why.empty()) {
                 playBackRefusal = "The recorded call " + failed + " cannot be played back: " + why;
             } else {
@@ -438,8 +444,10 @@ bool goxLog::readActionParameters(const std::string& name, std::string& text)
         text += content;
         return true;
     }
-    if (why.empty())
+    if (why.empty()) {
+        notePlayBackFault("The recorded parameters " + path + " are missing");
         return true;
+    }
     unableToFind(path, why);
     return false;
 }
@@ -520,6 +528,8 @@ void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std
     if (!readWholeFile(path, content, kMaxRecordedConnection, &why)) {
         if (!why.empty())
             unableToFind(path, why);
+        else
+            notePlayBackFault("The recorded connection " + path + " is missing");
         return;
     }
     // One value per line, as written, so values with spaces come back whole.
@@ -543,19 +553,49 @@ void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std
         password = lines[2];
 }
 
+std::string goxLog::playBackFolderOf(const std::string& folder)
+{
+    std::string chosen = folder.empty() ? recordingFolder() : folder;
+    convertDirectoryPathToUnixPath(chosen);
+    if (!chosen.empty() && chosen.back() != '/')
+        chosen += '/';
+    return chosen;
+}
+
+bool goxLog::holdsRecording(const std::string& folder)
+{
+    static const char* const numbered[] = {"_Request.txt", "_Response.txt", "_End.txt",           "_Failed.txt",
+                                           "_Action.dat",  "_Connect.txt",  "_ActionParameters.txt", "_Document.indd"};
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (!found) {
+        const struct dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        found = name == RECORDING_FORM_FILE || name == "Preferences.txt";
+        if (name.size() > 5 && std::all_of(name.begin(), name.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }))
+            for (const char* suffix : numbered)
+                found = found || name.compare(5, std::string::npos, suffix) == 0;
+    }
+    ::closedir(dir);
+    return found;
+}
+
 void goxLog::activatePlayBackPreferences(const std::string& folder)
 {
     // The recording folder lies in the process folder the preferences name, and the preferences
     // are read from the playback folder once playback runs: the folder is found before.
-    const std::string chosen = folder.empty() ? recordingFolder() : folder;
+    const std::string chosen = playBackFolderOf(folder);
     endCommsExchange();
     resetPlayBackReply();
     playBackRunning = true;
     downloadCounter = 1;
     playBackFolder = chosen;
-    convertDirectoryPathToUnixPath(playBackFolder);
-    if (!playBackFolder.empty() && playBackFolder.back() != '/')
-        playBackFolder += '/';
+    playBackFault.clear();
+    playBackPreferencesTaken = false;
     // The recording's form, from its mark: its first line.
     std::string mark;
     const std::string line = RECORDING_FORM_LINE;
@@ -567,11 +607,38 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
 
 void goxLog::deActivatePlayBackPreferences()
 {
-    playBackRunning = false;
+    // The last call's record is looked at while the playback still runs.
     resetPlayBackReply();
+    playBackRunning = false;
+    playBackPreferencesTaken = false;
     playBackMarked = false;
     previousCallKnown = false;
     playBackUnpaired.clear();
+}
+
+goxKOVAAppDataHolder& goxLog::getPlayBackPreferences()
+{
+    if (!playBackPreferencesTaken) {
+        playBackPreferencesTaken = true;
+        playBackPreferences = goxKOVAAppDataHolder();
+        std::wstring text;
+        readPreferences(text);
+        if (!text.empty())
+            playBackPreferences.fromString(text);
+    }
+    return playBackPreferences;
+}
+
+void goxLog::setPlayBackPreferences(const goxKOVAAppDataHolder& preferences)
+{
+    playBackPreferencesTaken = true;
+    playBackPreferences = preferences;
+}
+
+void goxLog::notePlayBackFault(const std::string& fault)
+{
+    if (playBackRunning && playBackFault.empty())
+        playBackFault = fault;
 }
 
 void goxLog::convertDirectoryPathToUnixPath(std::string& path)

@@ -3,6 +3,7 @@
 // build checks, the server's configuration settings, and the plug-in's build stamp.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Observer.h"
@@ -36,6 +37,18 @@ public:
     static std::string getBuildTimestamp();
 
     bool isSettingsFromLogin() const { return fSettingsFromLogin; }
+    // The server's settings as the last login left them (delivered with it, or asked for since),
+    // to be set aside and put back whole.
+    struct LoginSettings {
+        bool fromLogin = false;
+        std::map<std::wstring, std::wstring> values;
+    };
+    LoginSettings getLoginSettings() const { return {fSettingsFromLogin, fConfigCache}; }
+    void setLoginSettings(LoginSettings settings)
+    {
+        fSettingsFromLogin = settings.fromLogin;
+        fConfigCache = std::move(settings.values);
+    }
     // Forgets the settings of the last login, as a fresh process has none. For tests.
     void resetForTesting()
     {

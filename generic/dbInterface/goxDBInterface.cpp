@@ -12,6 +12,7 @@
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
+#include "goxObjectRetrievalInterface.h"
 #include "goxServiceResult.h"
 #include "goxWorkspaceInterface.h"
 
@@ -110,6 +111,25 @@ bool goxDBInterface::authenticate(const std::wstring& server, const std::wstring
     }
     goxConvInterface::it()->checkConvTableSettings();
     return true;
+}
+
+goxDBInterface::PlayBackLogin::PlayBackLogin() {
+    goxDBInterface* connection = it();
+    fUser = std::move(connection->fUserDetail);
+    fNextNotifyTime = connection->fNextNotifyTime;
+    connection->fNextNotifyTime = 0;
+    fSettings = goxAuthenticateInterface::it()->getLoginSettings();
+    fAssetPath = goxObjectRetrievalInterface::it()->getDefaultAssetPath();
+}
+
+goxDBInterface::PlayBackLogin::~PlayBackLogin() {
+    goxDBInterface* connection = it();
+    goxInterfaceUtils::dropConnections();
+    connection->fUserDetail = std::move(fUser);
+    connection->clearCache();
+    connection->fNextNotifyTime = fNextNotifyTime;
+    goxAuthenticateInterface::it()->setLoginSettings(std::move(fSettings));
+    goxObjectRetrievalInterface::it()->setDefaultAssetPath(fAssetPath);
 }
 
 void goxDBInterface::reload() {

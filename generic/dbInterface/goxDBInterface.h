@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Subject.h"
+#include "goxAuthenticateInterface.h"
 #include "goxContextDetail.h"
 #include "goxUserDetail.h"
 #include "goxWorkspaceDetail.h"
@@ -62,6 +63,26 @@ public:
     // The wall clock in seconds that the login window is measured with; tests replace it.
     // An empty function restores the system clock.
     void setClock(std::function<time_t()> clock) { fClock = std::move(clock); }
+
+    // Sets the live login aside while it lives, so that a playback logs in afresh as the
+    // recording's user, and puts it back when it ends, however the playback ends: the same user,
+    // password, server and proxy, the same login window and what the login brought (the server's
+    // settings and asset path), so that the next live call goes out as before without a new
+    // login. What the services cached meanwhile, and the connections kept, came from the
+    // recording: they are dropped when the live login is back.
+    class PlayBackLogin {
+    public:
+        PlayBackLogin();
+        ~PlayBackLogin();
+        PlayBackLogin(const PlayBackLogin&) = delete;
+        PlayBackLogin& operator=(const PlayBackLogin&) = delete;
+
+    private:
+        std::unique_ptr<goxUserDetail> fUser;
+        int32_t fNextNotifyTime = 0;
+        goxAuthenticateInterface::LoginSettings fSettings;
+        std::wstring fAssetPath;
+    };
 
     // Installs a user detail as the logged-in user without asking the server; for tests of the
     // transports, which only read it.

@@ -97,6 +97,7 @@ void goxRunAction::runPlace(const std::string& parametersFileName, std::unique_p
         if (!document || !document->getHelper()) {
             document.reset();
             goxLogMessage::error(GOX_SITE, "Unable to open the recorded document %s", path.c_str());
+            log->notePlayBackFault("Unable to open the recorded document " + path);
             return;
         }
     }

@@ -114,8 +114,18 @@ public:
     virtual void autoPlaceBelow(const goxKOVAObjectRef& object, const goxVersionDetail& version) = 0;
     virtual std::string getLogicBuild() const = 0;
     virtual std::wstring getAssetLocation() const = 0;
-    // Replays the actions recorded in the folder (empty: the log's recording folder).
-    virtual void runRecordedMessages(const std::string& folder) = 0;
+    // What a playback did. `ran`: it was not refused and the folder holds a recording, so its
+    // actions were replayed. `failure`, empty when the recording played back whole: why nothing
+    // was played back, or the first record of the recording that is missing or could not be
+    // played back, naming its file. What the recorded run answered (a call or a place that failed
+    // when it was recorded, replayed alike) is no failure.
+    struct PlayBackResult {
+        bool ran = false;
+        std::string failure;
+    };
+    // Replays the actions recorded in the folder (empty: the log's recording folder) with the
+    // recording's preferences and log-in, and leaves the live ones as it found them.
+    virtual PlayBackResult runRecordedMessages(const std::string& folder) = 0;
     virtual std::wstring getConfigValue(const std::wstring& name) = 0;
     virtual std::vector<std::wstring> getNodeFilters() = 0;
     virtual bool isValidTagRange(const host::UIDRef& item, long start, long end) = 0;

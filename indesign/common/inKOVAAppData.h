@@ -7,11 +7,13 @@ class goxKOVAAppDataHolder;
 
 class inKOVAAppData {
 public:
-    // The live preferences; while a recording plays back, the recorded ones; while recording, the
-    // preferences are also written into the recording folder. The default holder, after the
-    // assertion "workspace" or "logicAppData", when the data interface is not there.
+    // The live preferences; while a recording plays back, the playback's (the recorded ones, in
+    // the live process folder); while recording, the preferences are also written into the
+    // recording folder. The default holder, after the assertion "workspace" or "logicAppData",
+    // when the data interface is not there.
     static const goxKOVAAppDataHolder& read();
     // Stores the preferences through the set-application-data command (assertions "workspace",
-    // "setDataCmd", "setData" when something is missing; nothing stored then).
+    // "setDataCmd", "setData" when something is missing; nothing stored then); while a recording
+    // plays back, as the playback's preferences only.
     static void store(const goxKOVAAppDataHolder& holder);
 };

@@ -231,32 +231,24 @@ int32_t goxKOVAUtils::getInstanceNumber()
 const goxKOVAAppDataHolder& inKOVAAppData::read()
 {
     goxLog* log = goxLog::it();
-    if (log->isInitialised() && log->isPlayBackRunning()) {
-        // The preferences of the recording being played back; read once per recording, unless
-        // they were the defaults.
-        static std::unique_ptr<goxKOVAAppDataHolder> goxPreferences;
-        static std::string readFrom;
-        if (!goxPreferences || readFrom != log->getPlayBackFolder()) {
-            goxPreferences = std::make_unique<goxKOVAAppDataHolder>();
-            readFrom = log->getPlayBackFolder();
-        }
-        if (*goxPreferences == goxKOVAAppDataHolder()) {
-            std::wstring text;
-            log->readPreferences(text);
-            goxPreferences->fromString(text);
-        }
-        return *goxPreferences;
-    }
-
     static const goxKOVAAppDataHolder mt;
     host::Session& session = host::Session::current();
     const host::UIDRef workspace = session.GetSessionWorkspace();
+    const IinKOVALogicAppPersistData* logicAppData =
+        workspace.GetDataBase() ? workspace.GetDataBase()->query<IinKOVALogicAppPersistData>(workspace.GetUID())
+                                : nullptr;
+    if (log->isInitialised() && log->isPlayBackRunning()) {
+        // The recording's preferences serve the playback. The process stays in its own process
+        // folder: its working files (the log, tmp, the recording folder) go where they went.
+        goxKOVAAppDataHolder& recorded = log->getPlayBackPreferences();
+        if (logicAppData)
+            recorded.processFolder = logicAppData->getData().processFolder;
+        return recorded;
+    }
     if (!workspace.GetDataBase()) {
         goxAssert::method(GOX_SITE, "workspace");
         return mt;
     }
-    const IinKOVALogicAppPersistData* logicAppData =
-        workspace.GetDataBase()->query<IinKOVALogicAppPersistData>(workspace.GetUID());
     if (!logicAppData) {
         goxAssert::method(GOX_SITE, "logicAppData");
         return mt;
@@ -274,6 +266,12 @@ const goxKOVAAppDataHolder& inKOVAAppData::read()
 
 void inKOVAAppData::store(const goxKOVAAppDataHolder& holder)
 {
+    // What a playback stores serves the rest of it; nothing of it reaches the user's preferences.
+    goxLog* log = goxLog::it();
+    if (log->isInitialised() && log->isPlayBackRunning()) {
+        log->setPlayBackPreferences(holder);
+        return;
+    }
     host::Session& session = host::Session::current();
     const host::UIDRef workspace = session.GetSessionWorkspace();
     if (!workspace.GetDataBase()) {

@@ -55,7 +55,7 @@ public:
     void autoPlaceBelow(const goxKOVAObjectRef& object, const goxVersionDetail& version) override;
     std::string getLogicBuild() const override;
     std::wstring getAssetLocation() const override;
-    void runRecordedMessages(const std::string& folder) override;
+    PlayBackResult runRecordedMessages(const std::string& folder) override;
     std::wstring getConfigValue(const std::wstring& name) override;
     std::vector<std::wstring> getNodeFilters() override;
     bool isValidTagRange(const host::UIDRef& item, long start, long end) override;

@@ -169,41 +169,61 @@ IinKOVALogicCmd::UpdateDataMap inKOVALogicCmd::getWritebackData(const host::UIDR
     return result;
 }
 
-void inKOVALogicCmd::runRecordedMessages(const std::string& folder)
+IinKOVALogicCmd::PlayBackResult inKOVALogicCmd::runRecordedMessages(const std::string& folder)
 {
     goxLog* log = goxLog::it();
+    PlayBackResult result;
     if (log->isPlayBackRunning() || log->isOn(goxLog::msgrecord, "commsState")) {
         goxShowAlert::method(GOX_SITE, kRunningPlayBackKey, goxLog::error);
-        return;
+        result.failure = log->isPlayBackRunning() ? "a playback is running"
+                         : !log->isInitialised()  ? "the log is not started yet"
+                                                  : "messages are being recorded (the log options give \"commsState\" "
+                                                    "the level \"msgrecord\")";
+        return result;
     }
-    log->activatePlayBackPreferences(folder);
-    log->setResponseCounter(1);
-    log->setOpenRecordedDocumentPending(true);
+    const std::string playBackFolder = log->playBackFolderOf(folder);
+    if (!goxLog::holdsRecording(playBackFolder)) {
+        result.failure = playBackFolder + " holds no recording";
+        goxShowAlert::method(GOX_SITE, "Nothing was played back: " + result.failure, goxLog::error);
+        return result;
+    }
+    result.ran = true;
+    {
+        // The live login is set aside for the recording's and is back when the playback has
+        // ended, however it ends; the recorded preferences serve the playback alone.
+        goxDBInterface::PlayBackLogin liveLogin;
+        log->activatePlayBackPreferences(folder);
+        // The document a recorded action made or opened is the target of the actions after it.
+        std::unique_ptr<goxDocument> document;
+        struct EndPlayBack {
+            goxLog* log;
+            std::unique_ptr<goxDocument>& document;
+            ~EndPlayBack()
+            {
+                log->deActivatePlayBackPreferences();
+                document.reset();
+            }
+        } endPlayBack{log, document};
+        log->setResponseCounter(1);
+        log->setOpenRecordedDocumentPending(true);
 
-    std::wstring server, user;
-    std::string password;
-    log->readConnectionDetails(server, user, password);
-    // During playback the login's replies come from the recording; its result does not matter.
-    goxDBInterface::it()->authenticate(server, user, password, L"", 0, L"", "");
-    goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
-    preferences.userName = user;
-    preferences.server = server;
-    goxKOVAUtils::setKOVAAppDataHolder(preferences);
+        std::wstring server, user;
+        std::string password;
+        log->readConnectionDetails(server, user, password);
+        // During playback the login's replies come from the recording; its result does not matter.
+        goxDBInterface::it()->authenticate(server, user, password, L"", 0, L"", "");
+        // Stored as the playback's preferences, not the user's.
+        goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
+        preferences.userName = user;
+        preferences.server = server;
+        goxKOVAUtils::setKOVAAppDataHolder(preferences);
 
-    // The document a recorded action made or opened is the target of the actions after it.
-    std::unique_ptr<goxDocument> document;
-    struct EndPlayBack {
-        goxLog* log;
-        std::unique_ptr<goxDocument>& document;
-        ~EndPlayBack()
-        {
-            log->deActivatePlayBackPreferences();
-            document.reset();
-        }
-    } endPlayBack{log, document};
-    // In recording order: the action files of the playback folder by their number.
-    for (const std::string& file : log->getActionFiles())
-        goxRunAction::runActionFile(file, std::stoul(file.substr(0, 5)), document);
+        // In recording order: the action files of the playback folder by their number.
+        for (const std::string& file : log->getActionFiles())
+            goxRunAction::runActionFile(file, std::stoul(file.substr(0, 5)), document);
+    }
+    result.failure = log->getPlayBackFault();
+    return result;
 }
 
 bool inKOVALogicCmd::isValidTagRange(const host::UIDRef& item, long start, long end)

@@ -87,7 +87,11 @@ const StepHelp kSteps[] = {
      "play back a recording of the server's exchanges and the recorded actions through the logic plug-in's\n"
      "      command facade (runRecordedMessages): FOLDER, or the plug-in's own recording folder (comms in its\n"
      "      process folder) when none is given; no server is asked. Recording is switched off in the log options\n"
-     "      first (docs/scripting.md); the replies come from the recording and its alerts are printed"},
+     "      first (docs/scripting.md); the replies come from the recording and its alerts are printed. The\n"
+     "      recording's preferences and log-in serve the playback only: the runner's own are as before after it.\n"
+     "      Fails with \"nothing was played back: ...\" when the playback is refused (recording is on) or the\n"
+     "      folder holds no recording, and names the record when one of the recording is missing or cannot be\n"
+     "      played back; what the recorded run answered (a place that failed live, failing alike) is no failure"},
 };
 
 std::string stepNames()
@@ -991,9 +995,23 @@ bool Runner::playBack(const std::vector<std::string>& args, std::string& error)
             folder += '/';
     }
     const size_t alertsBefore = fSession.alerts().size();
-    facade->runRecordedMessages(folder);
+    const IinKOVALogicCmd::PlayBackResult played = facade->runRecordedMessages(folder);
     const size_t alerts = fSession.alerts().size() - std::min(alertsBefore, fSession.alerts().size());
-    say("played back " + (folder.empty() ? std::string("the recording folder") : kovaTool::shownPath(folder)) +
+    const std::string shown = folder.empty() ? std::string("the recording folder") : kovaTool::shownPath(folder);
+    if (!played.ran) {
+        error = "nothing was played back: " + played.failure;
+        return false;
+    }
+    if (!played.failure.empty()) {
+        // The fault as the plug-in words it, a sentence of its own, inside this one.
+        std::string fault = played.failure;
+        if (fault.size() > 1 && std::isupper(static_cast<unsigned char>(fault[0])) &&
+            std::islower(static_cast<unsigned char>(fault[1])))
+            fault[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(fault[0])));
+        error = (folder.empty() ? shown : "the recording " + shown) + " did not play back whole: " + fault;
+        return false;
+    }
+    say("played back " + shown +
         (alerts ? " (" + std::to_string(alerts) + (alerts == 1 ? " alert)" : " alerts)") : std::string()));
     return true;
 }

@@ -672,6 +672,56 @@ TEST_F(Runner, TheLogReportIsAnAnswerAndAnErrorFrameWithNothingToSayIsNotDrawn)
         EXPECT_NE(frame.find(": \"" + why + " \""), std::string::npos) << frame;
 }
 
+// The log options of the default process folder, with message recording on or off.
+void switchRecording(const TempHome& home, bool on)
+{
+    std::filesystem::create_directories(home.processFolder());
+    TempHome::write(home.processFolder() + "inKOVALogOptions.xml",
+                    std::string("<goxLogOptions>\n"
+                                "  <goxLogFile targetName=\"main\" file=\"inKOVA.0.log\" maxsize=\"10M\" />\n"
+                                "  <goxLogRule category=\"commsState\" level=\"") +
+                        (on ? "msgrecord" : "error") + "\" target=\"main\" />\n</goxLogOptions>\n");
+}
+
+// The place of an object as the recordings below make it.
+std::string placeStep(const std::string& object)
+{
+    return "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
+           "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"" +
+           object + "\" OT=\"Product\"/></objectplace></placedata>";
+}
+
+// The folder of the latest recording in the default process folder: its recording folder comms,
+// or the newest folder in it that holds a recording.
+std::string latestRecording(const TempHome& home)
+{
+    const std::filesystem::path comms = home.processFolder() + "comms";
+    std::string latest = comms.string() + "/";
+    std::vector<std::string> runs;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(comms, failed))
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "Recording.txt"))
+            runs.push_back(entry.path().string() + "/");
+    std::sort(runs.begin(), runs.end());
+    return runs.empty() ? latest : runs.back();
+}
+
+// Records, as the user's guide says, a log-in to the server as demo and the place of an object
+// into the sample catalogue, and writes the connection file by hand; recording is off again at
+// the end. The recording's folder.
+std::string recordPlace(const TempHome& home, const std::string& address, const std::string& object, int status = 0)
+{
+    switchRecording(home, true);
+    const Outcome recorded =
+        runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')",
+                   "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json", placeStep(object)});
+    EXPECT_EQ(recorded.status, status) << recorded.output;
+    switchRecording(home, false);
+    const std::string folder = latestRecording(home);
+    TempHome::write(folder + "00001_Connect.txt", address + "\ndemo\n-\n");
+    return folder;
+}
+
 // Recording and playing back as the user's guide says: the log options' rule records a batch
 // against the sample server (a log-in and a place of P101), the connection file is written by
 // hand, and with the server gone and recording off the runner's playback step replays the place
@@ -680,26 +730,8 @@ TEST_F(Runner, ThePlaybackStepReplaysARecordedPlaceWithoutTheServer)
 {
     auto server = std::make_unique<kovatest::SampleServerProcess>();
     ASSERT_TRUE(server->running());
-    const std::string address = server->httpServer();
-    const std::string options = home.processFolder() + "inKOVALogOptions.xml";
-    std::filesystem::create_directories(home.processFolder());
-    const std::string recordingOn = "<goxLogOptions>\n"
-                                    "  <goxLogFile targetName=\"main\" file=\"inKOVA.0.log\" maxsize=\"10M\" />\n"
-                                    "  <goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"main\" />\n"
-                                    "</goxLogOptions>\n";
-    TempHome::write(options, recordingOn);
-    const Outcome recorded = runRunner(
-        {"--plugin", KOVA_LOGIC_PLUGIN, "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')",
-         "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
-         "xml-action --page 1 <placedata x=\"0\" y=\"10\" versionid=\"V-100\" mountSource=\"D10\" mountType=\"2\" "
-         "overridedefaulttemplate=\"1\"><objectplace><objectref O=\"P101\" OT=\"Product\"/></objectplace></placedata>"});
-    ASSERT_EQ(recorded.status, 0) << recorded.output;
-    ASSERT_NE(recorded.output.find("  = <placedata isPasteboardLocation=\"1\""), std::string::npos) << recorded.output;
-    TempHome::write(home.processFolder() + "comms/00001_Connect.txt", address + "\ndemo\n-\n");
+    recordPlace(home, server->httpServer(), "P101");
     server.reset();
-    std::string recordingOff = recordingOn;
-    recordingOff.replace(recordingOff.find("\"msgrecord\""), 11, "\"error\"");
-    TempHome::write(options, recordingOff);
 
     const Outcome played = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback", "items"});
     EXPECT_EQ(played.status, 0) << played.output;
@@ -717,6 +749,142 @@ TEST_F(Runner, ThePlaybackStepReplaysARecordedPlaceWithoutTheServer)
     EXPECT_NE(frames.find("Compact camera"), std::string::npos) << played.output;
     EXPECT_EQ(played.output.find("Without a template"), std::string::npos) << played.output;
     EXPECT_NE(played.output.find("_Document.indd\n"), std::string::npos) << played.output;
+}
+
+// A playback runs with the recording's preferences and log-in and leaves the live ones as it
+// found them. The live runner has its own preferences (NL=MyNotes, STO=30, its own process
+// folder) and is logged in; the recording was made with NL=RecNotes, STO=5, another process
+// folder, another user and a server that is gone. After the playback the runner's preferences
+// and process folder read as before, its next place reaches the live server, nothing was made in
+// the recording's process folder, and its preferences file is written as a run without the
+// playback writes it. A playback of an empty folder (a mistyped path) leaves the stored
+// preferences alone too.
+TEST_F(Runner, APlaybackLeavesTheLivePreferencesProcessFolderAndLogInAsItFoundThem)
+{
+    kovatest::SampleServerProcess server;
+    ASSERT_TRUE(server.running());
+    const std::string address = server.httpServer();
+    const std::string livePF = home.path() + "/live-pf/";
+    const std::string recordedPF = home.path() + "/recorded-pf/";
+    std::filesystem::create_directories(livePF);
+    std::filesystem::create_directories(recordedPF);
+    const std::string prefs = home.path() + "/live-prefs";
+    const Outcome made = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--prefs", prefs,
+                                    "eval app.kovaLogic.setValue('NL', 'MyNotes'); app.kovaLogic.setValue('STO', '30'); "
+                                    "app.kovaLogic.setValue('PF', '" + livePF + "')"});
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string livePrefs = TempHome::read(prefs);
+
+    const std::string recording = recordPlace(home, address, "P101");
+    TempHome::write(recording + "00001_Connect.txt", "http://127.0.0.1:1\nrecorder\n-\n");
+    std::string recordedPrefs = TempHome::read(recording + "Preferences.txt");
+    ASSERT_EQ(recordedPrefs.rfind("<KOVAAPPDATA ", 0), 0u) << recordedPrefs;
+    for (const auto& [key, value] : std::map<std::string, std::string>{{"NL", "RecNotes"}, {"STO", "5"}, {"PF", recordedPF}})
+        recordedPrefs = std::regex_replace(recordedPrefs, std::regex(" " + key + "=\"[^\"]*\""), "")
+                            .insert(13, key + "=\"" + value + "\" ");
+    TempHome::write(recording + "Preferences.txt", recordedPrefs);
+
+    const std::string readPrefs =
+        "eval ['NL', 'STO', 'PF', 'UN', 'S'].map(function (key) { return key + '=' + app.kovaLogic.getPreference(key); }).join(' ')";
+    const auto liveRun = [&](const std::string& prefsFile, bool playBack) {
+        TempHome::write(prefsFile, livePrefs);
+        std::vector<std::string> args = {"--plugin", KOVA_LOGIC_PLUGIN, "--prefs", prefsFile, "--clock", "2000-01-01T00:00:00",
+                                         "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')"};
+        if (playBack)
+            args.push_back("playback " + recording);
+        for (const std::string& step : {readPrefs, std::string("open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json"),
+                                        placeStep("P101")})
+            args.push_back(step);
+        return runRunner(args);
+    };
+    const Outcome played = liveRun(home.path() + "/played-prefs", true);
+    EXPECT_EQ(played.status, 0) << played.output;
+    expectInOrder(played.output, {"  = true", "played back " + shown(recording),
+                                  "  = NL=MyNotes STO=30 PF=" + livePF + " UN= S=", "exit 0"});
+    // Placed: the live server answered.
+    EXPECT_NE(played.output.find("  = <placedata isPasteboardLocation=\"1\"", played.output.find("step 5:")),
+              std::string::npos)
+        << played.output;
+    EXPECT_EQ(played.output.find("127.0.0.1:1"), std::string::npos) << played.output;
+    EXPECT_TRUE(std::filesystem::is_empty(recordedPF)) << played.output;
+    const Outcome unplayed = liveRun(home.path() + "/unplayed-prefs", false);
+    EXPECT_EQ(unplayed.status, 0) << unplayed.output;
+    EXPECT_TRUE(TempHome::read(home.path() + "/played-prefs") == TempHome::read(home.path() + "/unplayed-prefs"));
+
+    const std::string empty = home.path() + "/mistyped/";
+    std::filesystem::create_directories(empty);
+    TempHome::write(prefs, livePrefs);
+    const Outcome mistyped = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "--prefs", prefs, "playback " + empty});
+    EXPECT_NE(mistyped.output.find("preferences written to " + shown(prefs)), std::string::npos) << mistyped.output;
+    EXPECT_TRUE(TempHome::read(prefs) == livePrefs) << mistyped.output;
+}
+
+// The playback step fails when nothing was played back, or not all of the recording: refused
+// while recording is on, a folder that holds no recording (empty, or of pictures), a recorded
+// reply or the recorded document missing; each error names what was not played back. What the
+// recorded run itself answered is played back alike and is no failure: a place that failed live.
+TEST_F(Runner, ThePlaybackStepFailsWhenTheRecordingWasNotPlayedBackWhole)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string recording = recordPlace(home, server->httpServer(), "P101");
+    const std::string playback = "playback " + recording;
+
+    switchRecording(home, true);
+    const Outcome refused = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, playback, "eval 'not run'"});
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    expectInOrder(refused.output, {"alert error: \"A playback is running or messages are being recorded; the recording "
+                                   "cannot be played back now.\"",
+                                   "error: nothing was played back: messages are being recorded (the log options give "
+                                   "\"commsState\" the level \"msgrecord\")",
+                                   "exit 1"});
+    EXPECT_EQ(refused.output.find("not run"), std::string::npos) << refused.output;
+    switchRecording(home, false);
+
+    const std::string empty = home.path() + "/empty/";
+    const std::string pictures = home.path() + "/pictures/";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(pictures);
+    TempHome::write(pictures + "00001_photo.png", "\x89PNG\r\n");
+    TempHome::write(pictures + "holiday.jpg", "\xff\xd8\xff");
+    for (const std::string& folder : {empty, pictures}) {
+        const Outcome none = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + folder});
+        EXPECT_EQ(none.status, 1) << none.output;
+        // One alert says so, and nothing of the playback's (no preferences, no log-in) follows.
+        expectInOrder(none.output, {"alert error: \"Nothing was played back: " + folder + " holds no recording\"",
+                                    "error: nothing was played back: " + folder + " holds no recording", "exit 1"});
+        EXPECT_EQ(none.output.find("\nalert", none.output.find("\nalert") + 1), std::string::npos) << none.output;
+    }
+
+    // The place's first reply, and the document it is placed into.
+    std::string first;
+    for (const auto& entry : std::filesystem::directory_iterator(recording)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, "_Action.dat") == 0)
+            first = name.substr(0, 5);
+    }
+    ASSERT_FALSE(first.empty());
+    for (const std::string& missing : {first + "_Response.txt", first + "_Document.indd"}) {
+        SCOPED_TRACE(missing);
+        const std::string copy = home.path() + "/copy/";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(recording, copy);
+        std::filesystem::remove(copy + missing);
+        const Outcome cut = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + copy});
+        EXPECT_EQ(cut.status, 1) << cut.output;
+        EXPECT_NE(cut.output.find("error: the recording " + shown(copy) + " did not play back whole: "), std::string::npos)
+            << cut.output;
+        EXPECT_NE(cut.output.find(copy + missing), std::string::npos) << cut.output;
+        EXPECT_EQ(cut.output.find("\nplayed back"), std::string::npos) << cut.output;
+    }
+
+    // A place that failed live (the server has no P999) fails alike and the step succeeds.
+    std::filesystem::remove_all(home.processFolder() + "comms");
+    const std::string failedLive = recordPlace(home, server->httpServer(), "P999", 1);
+    server.reset();
+    const Outcome replayed = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + failedLive});
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("\nplayed back " + shown(failedLive)), std::string::npos) << replayed.output;
 }
 
 // A place of several objects goes on past those the server has nothing for: the others are

@@ -408,17 +408,25 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     // While recording, playback is refused with an alert and the log is left as it was.
     const uint32_t counter = log->getResponseCounter();
     host::Session::current().clearAlerts();
-    commands->runRecordedMessages("");
+    const IinKOVALogicCmd::PlayBackResult refused = commands->runRecordedMessages("");
+    EXPECT_FALSE(refused.ran);
+    EXPECT_EQ(refused.failure, "messages are being recorded (the log options give \"commsState\" the level \"msgrecord\")");
     EXPECT_EQ(host::Session::current().alerts().size(), 1u);
     EXPECT_FALSE(log->isPlayBackRunning());
     EXPECT_EQ(log->getResponseCounter(), counter);
     EXPECT_EQ(host::Session::current().documents().size(), open);
 
     // The recording folder of the log is played back: the actions in the order of their numbers
-    // (a place before the first would find no recorded document to open).
+    // (a place before the first would find no recorded document to open). The playback logs in
+    // with the recorded connection (the password's placeholder); the live log-in is back after it.
     logWithoutRecording();
-    commands->runRecordedMessages("");
+    const goxUserDetail live = goxDBInterface::it()->getUserDetail();
+    const IinKOVALogicCmd::PlayBackResult played = commands->runRecordedMessages("");
+    EXPECT_TRUE(played.ran);
+    EXPECT_EQ(played.failure, "");
     EXPECT_FALSE(log->isPlayBackRunning());
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().password, live.password);
+    EXPECT_EQ(goxDBInterface::it()->getUserDetail().server, live.server);
     // The planned page's document again, and the recorded document of the places.
     EXPECT_TRUE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(madePath)));
     ASSERT_EQ(host::Session::current().documents().size(), open + 2);
@@ -426,10 +434,12 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     EXPECT_EQ(dump(replayed), run);
     replayed.close(false);
 
-    // A folder without action files plays nothing back and ends the playback.
+    // A folder that holds no recording plays nothing back.
     const std::string empty = home.path() + "/empty/";
     std::filesystem::create_directories(empty);
-    commands->runRecordedMessages(empty);
+    const IinKOVALogicCmd::PlayBackResult none = commands->runRecordedMessages(empty);
+    EXPECT_FALSE(none.ran);
+    EXPECT_EQ(none.failure, empty + " holds no recording");
     EXPECT_FALSE(log->isPlayBackRunning());
     EXPECT_EQ(host::Session::current().documents().size(), open + 1);
 }

@@ -197,7 +197,10 @@ public:
     {
         return {};
     }
-    void runRecordedMessages(const std::string&) override {}
+    PlayBackResult runRecordedMessages(const std::string&) override
+    {
+        return {};
+    }
     std::wstring getConfigValue(const std::wstring&) override
     {
         return {};

@@ -202,8 +202,9 @@ TEST_F(RecordedReply, AFileThatIsNoRecordedReplyEndsItsCallNamingIt)
 }
 
 // Two calls recorded, the first reply then changed by hand: cut short, it fails its own call
-// naming its file (it no longer spills into the next file), grown, its call reads what its head
-// announces (as it was read live); either way the second call reads its own reply.
+// naming its file (it no longer spills into the next file), and is the playback's fault; grown,
+// its call reads what its head announces (as it was read live); either way the second call reads
+// its own reply.
 TEST_F(RecordedReply, AChangedReplyFailsItsOwnCallAndTheNextReadsItsOwn)
 {
     const std::string comms = home.processFolder() + "comms/";
@@ -217,15 +218,16 @@ TEST_F(RecordedReply, AChangedReplyFailsItsOwnCallAndTheNextReadsItsOwn)
     ASSERT_EQ(recorded, reply(3000));
     ASSERT_EQ(TempHome::read(comms + numbered(first + 1)), reply(5000));
 
+    const std::string cut = "The recorded reply " + comms + numbered(first) + " cannot be played back: it ends before its reply is complete";
     const struct {
         const char* name;
         std::string changed;
         std::string answer;
+        std::string fault;
     } cases[] = {
-        {"cut short", recorded.substr(0, recorded.size() - 10),
-         kRefused + comms + numbered(first) + " cannot be played back: it ends before its reply is complete"},
-        {"grown", recorded + std::string(200000, 'x'), "read 3000"},
-        {"as recorded", recorded, "read 3000"},
+        {"cut short", recorded.substr(0, recorded.size() - 10), "SOAP FAULT: SOAP-ENV:Client " + cut, cut},
+        {"grown", recorded + std::string(200000, 'x'), "read 3000", ""},
+        {"as recorded", recorded, "read 3000", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +237,8 @@ TEST_F(RecordedReply, AChangedReplyFailsItsOwnCallAndTheNextReadsItsOwn)
         log->setResponseCounter(first);
         EXPECT_EQ(call(), c.answer);
         EXPECT_EQ(call(), "read 5000");
+        log->deActivatePlayBackPreferences();
+        EXPECT_EQ(log->getPlayBackFault(), c.fault);
     }
 }
 
@@ -260,7 +264,7 @@ TEST_F(RecordedReply, AReplyRefusedAtItsHeadIsRecordedAsItCameAndRefusedAgain)
 // Every call leaves its record: one refused at its connection, one to a host that does not
 // resolve, one that timed out (nothing came) and one answered. Played back, each call fails or
 // answers as it did live, the failed ones naming their record and their error, and the answered
-// call reads its own reply.
+// call reads its own reply: no fault of the playback.
 TEST_F(RecordedReply, EveryCallPlaysBackAsItWentLive)
 {
     const std::string comms = home.processFolder() + "comms/";
@@ -292,6 +296,8 @@ TEST_F(RecordedReply, EveryCallPlaysBackAsItWentLive)
                               " failed when it was recorded: " + withoutFault(live[i]));
     EXPECT_EQ(call().rfind("SOAP FAULT: SOAP-ENV:Client The server did not answer within the time-out (", 0), 0u);
     EXPECT_EQ(call(), "read 524288");
+    log->deActivatePlayBackPreferences();
+    EXPECT_EQ(log->getPlayBackFault(), "");
 }
 
 // Recordings of earlier builds carry no mark of their form. Where their files leave no doubt the
