@@ -75,6 +75,11 @@ public:
     // live process holds one, empties the temporary and package folders of the files of an
     // earlier run; otherwise they are left as they are and the log says why.
     static void startup();
+    // Moves this process's lock to the current process folder when it holds another one (the
+    // preferences named a new folder): the document cache, whose files are in the folder left, is
+    // emptied, then the new folder is taken as at a start. Nothing when the lock is on the current
+    // folder already.
+    static void followProcessFolder();
     // Empties the temporary and package folders (the folders the plug-in made) of their files.
     static void emptyWorkingFolders();
 };

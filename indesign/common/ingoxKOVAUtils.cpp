@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MacFileSystemIterator.h"
+#include "goxCachedDoc.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
@@ -395,6 +396,8 @@ namespace ingoxKOVAUtilsLocal {
 // process works there: every process of one process folder holds one, so a start that cannot take
 // the lock alone knows that another live process keeps its files in the folder's "tmp".
 int heldProcessFolder = -1;
+// The path the held process folder was named by when it was locked.
+std::wstring heldProcessFolderPath;
 
 // Takes the lock on the held process folder shared, waiting while another process's start holds
 // it alone.
@@ -412,6 +415,7 @@ bool lockProcessFolder(const std::wstring& folder, std::wstring& why)
     if (heldProcessFolder >= 0)
         ::close(heldProcessFolder);
     heldProcessFolder = -1;
+    heldProcessFolderPath.clear();
     std::string path = goxKOVAStringUtils::toUTF8(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -426,12 +430,39 @@ bool lockProcessFolder(const std::wstring& folder, std::wstring& why)
                                    : L"the process folder cannot be locked: " +
                                          goxKOVAStringUtils::fromUTF8(std::strerror(errno));
     heldProcessFolder = fd;
+    heldProcessFolderPath = folder;
     if (!alone)
         shareProcessFolderLock();
     return alone;
 }
 
+// Whether the lock held is on `folder`: the path it was taken by, or another path of the same
+// folder (which is remembered, so that the next check compares texts only).
+bool holdsProcessFolder(const std::wstring& folder)
+{
+    if (heldProcessFolder < 0)
+        return false;
+    if (folder == heldProcessFolderPath)
+        return true;
+    struct stat held, named;
+    if (::fstat(heldProcessFolder, &held) != 0 || ::stat(goxKOVAStringUtils::toUTF8(folder).c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return false;
+    heldProcessFolderPath = folder;
+    return true;
+}
+
 } // namespace ingoxKOVAUtilsLocal
+
+void goxKOVAUtils::followProcessFolder()
+{
+    if (ingoxKOVAUtilsLocal::holdsProcessFolder(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kProcessFolder)))
+        return;
+    // The cached documents' files are in the folder left, whose "tmp" the next process starting
+    // there alone empties: they are closed while this process still holds that folder.
+    goxCachedDoc::flushCache();
+    startup();
+}
 
 void goxKOVAUtils::startup()
 {

@@ -24,7 +24,6 @@
 #include "goxXMLActionHandler.h"
 #include "goxXMLElement.h"
 #include "host/CmdUtils.h"
-#include "host/FileUtils.h"
 #include "host/LayoutUtils.h"
 #include "host/PlugInManager.h"
 #include "host/Session.h"
@@ -100,12 +99,6 @@ struct ObjectParameters {
                Utils::get(objectID, kObjectID, request, error) && Utils::get(objectType, kObjectTypeID, request, error);
     }
 };
-
-bool sameFolder(const std::wstring& a, const std::wstring& b)
-{
-    return host::FileUtils::IsSameFile(host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(a)),
-                                       host::FileUtils::PMStringToSysFile(inKOVAStringUtils::toPMString(b)));
-}
 
 // A preferences file holds one element of a few hundred bytes; anything much larger is not one.
 constexpr size_t kMaxPreferencesFileSize = goxKOVAAssetUtils::kMaxSettingsFileSize;
@@ -329,9 +322,6 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
                              holder.toXML().getAttrValue(L"PF").c_str());
         return kHostFailure;
     }
-    const goxKOVAAppDataHolder current = goxKOVAUtils::getKOVAAppDataHolder(false);
-    const bool folderChanged = !sameFolder(holder.getProcessFolder(), current.getProcessFolder());
-
     std::unique_ptr<host::Command> setDataCmd = host::CmdUtils::CreateCommand(kinKOVASetAppDataCmdBoss);
     if (!setDataCmd) {
         goxAssert::method(GOX_SITE, "setDataCmd");
@@ -344,12 +334,9 @@ host::ErrorCode inKOVALogicCmdScriptProvider::handleEvent_LoadPreferences(Reques
     }
     setData->setData(holder);
     setDataCmd->SetItemList(host::UIDList(workspace));
+    // A new process folder: the command moves the process's lock there (see inKOVASetAppDataCmd).
     if (!inKOVALogicUtils::processCommand(setDataCmd.get()))
         return kHostFailure;
-    if (folderChanged) {
-        goxCachedDoc::flushCache();
-        goxKOVAUtils::startup();
-    }
     return host::kSuccess;
 }
 

@@ -1,5 +1,6 @@
 #include "inKOVASetAppDataCmd.h"
 
+#include "goxKOVAUtils.h"
 #include "goxProcessFolderChange.h"
 #include "goxReportError.h"
 #include "host/Database.h"
@@ -63,6 +64,11 @@ void inKOVASetAppDataCmd::DoNotify()
     const host::ClassID cls = first.GetDataBase() ? first.GetDataBase()->GetClass(first.GetUID()) : host::kInvalidClass;
     if (cls == host::kSessionWorkspaceBoss || cls == host::kDocWorkspaceBoss)
         session.broadcast({first, 0x102, IID_IINKOVALOGICAPPPERSISTDATA, this, false});
-    if (fProcessFolderChanged)
+    if (fProcessFolderChanged) {
+        // Every change of the preferences passes here, whatever road it took (a script, the
+        // dialog, a preferences file): the log looks again, then the process's lock on its
+        // process folder follows, logging there what the new folder's start found.
         goxProcessFolderChange::it()->notify();
+        goxKOVAUtils::followProcessFolder();
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/ToolRun.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,10 +18,12 @@ ToolOutcome runTool(const std::vector<std::string>& args, const std::string& cwd
                     const std::map<std::string, std::string>& env)
 {
     ToolOutcome outcome;
+    // Close-on-exec: a tool spawned meanwhile from another thread must not inherit this one's
+    // pipes, or this one would wait for that tool's end before it sees its own output end.
     int out[2], err[2];
-    if (args.empty() || pipe(out) != 0)
+    if (args.empty() || pipe2(out, O_CLOEXEC) != 0)
         return outcome;
-    if (pipe(err) != 0) {
+    if (pipe2(err, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
         return outcome;

@@ -77,6 +77,53 @@ protected:
                        work.path.string(), {{"HOME", work.file("home")}});
     }
 
+    // The server's latency for a pagination beside bare starts (`bare`), set from what one takes
+    // here, so that a pagination (a dozen mount-rules requests and more) lasts several of them on
+    // any machine.
+    std::string latencyOfBareStarts(const std::vector<std::string>& bare, const std::map<std::string, std::string>& home)
+    {
+        const auto before = std::chrono::steady_clock::now();
+        const ToolOutcome first = runTool(bare, work.path.string(), home);
+        EXPECT_EQ(first.status, 0) << first.out << first.err;
+        const long start = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+        return "kind=delay&ms=" + std::to_string(std::clamp(start / 2, 50L, 5000L));
+    }
+    // Runs the pagination `paginate` with every mount-rules request delayed by `latency` (and, when
+    // `refused`, its first write refused) while `bare` starts again and again: the part is saved
+    // whole, or kept on disk under a name starting with `keptAs`, and the answer names no product
+    // it could not place.
+    void paginateBesideBareStarts(const std::vector<std::string>& paginate, const std::vector<std::string>& bare,
+                                  const std::map<std::string, std::string>& home, const std::string& latency, bool refused,
+                                  const std::string& keptAs)
+    {
+        ASSERT_TRUE(server->injectFault("getMountSettings", latency));
+        if (refused) {
+            ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=1"));
+        }
+        std::future<ToolOutcome> paginating =
+            std::async(std::launch::async, [&] { return runTool(paginate, work.path.string(), home); });
+        int starts = 0;
+        while (paginating.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const ToolOutcome other = runTool(bare, work.path.string(), home);
+            EXPECT_EQ(other.status, 0) << other.out << other.err;
+            ++starts;
+        }
+        const ToolOutcome run = paginating.get();
+        if (starts < 2)
+            std::cout << "note: the bare runner started only " << starts << " time(s) during the pagination\n";
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("not mounted"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("is gone"), std::string::npos) << run.out;
+        if (refused)
+            expectInOrder(run.out, {"  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as " + keptAs,
+                                    ".indd\n", "exit 0"});
+        else
+            expectInOrder(run.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />", "<Log info=\"Saved pages 3 to 4 as document DOC",
+                                    "  opened DOC", "\", 2 pages", "exit 0"});
+        server->reset();
+    }
+
     TempFolder work;
     DataSetCopy data;
     std::unique_ptr<SampleServerProcess> server;
@@ -289,43 +336,56 @@ TEST_F(SampleRun, BareStartsBesideARunningPaginationTakeNothingFromIt)
     const std::string settings = work.file("settings.json");
     std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
     const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
-    // The server's latency is set from what a bare start takes here, so that a pagination (a dozen
-    // mount-rules requests and more) lasts several bare starts on any machine.
-    const auto before = std::chrono::steady_clock::now();
-    const ToolOutcome first = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), home);
-    ASSERT_EQ(first.status, 0) << first.out << first.err;
-    const long start = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
-    const std::string latency = "kind=delay&ms=" + std::to_string(std::clamp(start / 2, 50L, 5000L));
+    const std::vector<std::string> bare = {KOVA_RUNNER, "eval 1+1"};
+    const std::string latency = latencyOfBareStarts(bare, home);
     for (const bool refused : {false, true}) {
-        ASSERT_TRUE(server->injectFault("getMountSettings", latency));
-        if (refused) {
-            ASSERT_TRUE(server->injectFault("documentWrite", "kind=fault&string=Section%20locked&times=1"));
-        }
-        std::future<ToolOutcome> paginating = std::async(std::launch::async, [&] {
-            return runTool({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/examples/paginate.batch"),
-                            "SERVER=" + server->httpServer(), "USER=demo"},
-                           work.path.string(), home);
-        });
-        int starts = 0;
-        while (paginating.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            const ToolOutcome bare = runTool({KOVA_RUNNER, "eval 1+1"}, work.path.string(), home);
-            EXPECT_EQ(bare.status, 0) << bare.out << bare.err;
-            ++starts;
-        }
-        const ToolOutcome run = paginating.get();
-        if (starts < 2)
-            std::cout << "note: the bare runner started only " << starts << " time(s) during the pagination\n";
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("not mounted"), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("is gone"), std::string::npos) << run.out;
-        if (refused)
-            expectInOrder(run.out, {"  run 1 stops: Autopage - the server did not take 3-Lenses and more, it is kept on disk as ",
-                                    ".indd\n", "exit 0"});
-        else
-            expectInOrder(run.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />", "<Log info=\"Saved pages 3 to 4 as document DOC",
-                                    "  opened DOC", "\", 2 pages", "exit 0"});
-        server->reset();
+        SCOPED_TRACE(refused ? "refused" : "saved");
+        paginateBesideBareStarts({KOVA_RUNNER, "--settings", settings, "--batch", work.file("samples/examples/paginate.batch"),
+                                  "SERVER=" + server->httpServer(), "USER=demo"},
+                                 bare, home, latency, refused, "");
+    }
+}
+
+// A runner moved into another runner's process folder, by "PF" set in its script or by the
+// preferences it starts with, holds that folder's lock as it paginates there: the other runner's
+// bare starts in its own folder, again and again meanwhile, are not alone and leave tmp/ as it is,
+// so that the part is saved whole, or kept when the server refuses it.
+TEST_F(SampleRun, ARunnerInAnotherRunnersProcessFolderKeepsItsPartFromThatRunnersStarts)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string settings = work.file("settings.json");
+    std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    // The other runner, of instance 2, whose default process folder the moved runner takes.
+    const std::vector<std::string> bare = {KOVA_RUNNER, "--instance", "2", "eval 1+1"};
+    const std::string latency = latencyOfBareStarts(bare, home);
+    const std::string shared = work.file("home/kova-gox/indesign-2/");
+    ASSERT_TRUE(fs::is_directory(shared + "tmp"));
+    const std::string setFolder = "eval app.kovaLogic.setValue('PF', '" + shared + "')";
+    // Preferences as a runner that set "PF" there wrote them at its end.
+    const std::string prefs = work.file("prefs.db");
+    const ToolOutcome written = runTool({KOVA_RUNNER, "--prefs", prefs, setFolder}, work.path.string(), home);
+    ASSERT_EQ(written.status, 0) << written.out << written.err;
+
+    const std::vector<std::string> paginate = {"script " + work.file("samples/examples/login.jsx"),
+                                               "script " + work.file("samples/examples/paginate.jsx"),
+                                               "SERVER=" + server->httpServer(), "USER=demo"};
+    struct Road {
+        const char* name;
+        std::vector<std::string> options;
+        bool refused;
+    };
+    const Road roads[] = {
+        {"setValue, refused", {"--settings", settings, setFolder}, true},
+        {"setValue, saved", {"--settings", settings, setFolder}, false},
+        {"--prefs, refused", {"--settings", settings, "--prefs", prefs}, true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        std::vector<std::string> args = {KOVA_RUNNER};
+        args.insert(args.end(), road.options.begin(), road.options.end());
+        args.insert(args.end(), paginate.begin(), paginate.end());
+        paginateBesideBareStarts(args, bare, home, latency, road.refused, shared + "kept/3-Lenses and more-");
     }
 }
 

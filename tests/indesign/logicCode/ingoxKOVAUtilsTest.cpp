@@ -813,11 +813,16 @@ TEST(HostUtils, AStartWalksADeepFolderChainOnlyAsDeepAsAPathReaches)
 {
     TempHome home;
     kovatest::ProcessFolderChanges changes;
-    // In memory where the system has such a folder: a disk takes seconds to remove the chain.
+    // In memory where the system has such a folder: a disk takes seconds to remove the chain. It
+    // is the home of the default process folder, not a "PF" set in the preferences: this process
+    // would take that folder's lock, and the start below, in a process of its own, would not be
+    // alone there.
     char pattern[] = "/dev/shm/kovatestXXXXXX";
     const char* inMemory = ::mkdtemp(pattern);
-    const std::string pf = inMemory ? std::string(inMemory) + "/" : home.path() + "/pf/";
-    setProcessFolder(pf);
+    if (inMemory)
+        ::setenv("HOME", inMemory, 1);  // the test home puts HOME back
+    const std::string root = inMemory ? std::string(inMemory) : home.path();
+    const std::string pf = root + "/kova-gox/indesign/";
     const std::string tmp = toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder));
     fs::create_directories(tmp + "emptied/a/b");
     TempHome::write(tmp + "emptied/a/b/old.png", "old");
@@ -837,7 +842,7 @@ TEST(HostUtils, AStartWalksADeepFolderChainOnlyAsDeepAsAPathReaches)
     removeFolderChain(tmpFd);
     ::close(tmpFd);
     std::error_code ec;
-    fs::remove_all(pf, ec);
+    fs::remove_all(root, ec);
 }
 
 TEST(HostUtils, LogFilesAreListedByExactExtension)

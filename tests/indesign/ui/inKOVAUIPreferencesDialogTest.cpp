@@ -2,7 +2,10 @@
 // parts it tells (template cache flushes, reloads, structure tree rebuilds and the process-folder
 // and connection notifications counted), the values as the widgets give them, the folder
 // choosers, and the export that LoadPreferences reads back (UTF-8) or that fails to be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "HeardSubject.h"
 #include "UIPlugInFixture.h"
 #include "goxKOVAAppDataHolder.h"
+#include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxProcessFolderChange.h"
@@ -229,6 +233,60 @@ TEST_F(PreferencesDialog, FolderChoosersFillTheirFieldsAndCancelledOnesLeaveThem
     EXPECT_EQ(seen, std::vector<std::u16string>({path, path + u"/templates", u""}));
     // Nothing is stored before OK.
     EXPECT_TRUE(stored().templatePath.empty());
+    EXPECT_TRUE(UIDriver::current().failures().empty());
+}
+
+// Whether a process starting in `folder` now would be alone there: no live process holds its lock.
+bool aStartWouldBeAlone(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool alone = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return alone;
+}
+
+// The process folder set with OK takes the process's lock along, so that a start of another
+// process there is no longer alone and one in the folder left is. The new folder's tmp is emptied
+// only when no other process holds the lock, as at a start; the same folder written another way
+// empties nothing.
+TEST_F(PreferencesDialog, AProcessFolderSetWithOKTakesTheProcessesLockAlong)
+{
+    const std::string marker = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker);
+    const auto withTmp = [&](const std::string& name) {
+        const std::string path = folder(name) + "/";
+        std::filesystem::create_directories(path + "tmp");
+        TempHome::write(path + "tmp/" + marker, "");
+        TempHome::write(path + "tmp/fetched.indd", name);
+        return path;
+    };
+    const auto setFolder = [&](const std::string& path) {
+        openAndOK([&](WidgetDriver& d) { d.type(kinKOVAPrefsProcessFolderWidgetID, host::HostText::fromUTF8(path)); });
+    };
+    const std::string first = fHome.processFolder();
+    ASSERT_FALSE(aStartWouldBeAlone(first)) << "the started plug-in holds its process folder";
+
+    // Another live process works in "busy": its fetched file stays.
+    const std::string busy = withTmp("busy");
+    const int other = ::open(busy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    setFolder(busy);
+    EXPECT_EQ(TempHome::read(busy + "tmp/fetched.indd"), "busy");
+    ::close(other);
+    EXPECT_FALSE(aStartWouldBeAlone(busy));
+    EXPECT_TRUE(aStartWouldBeAlone(first));
+
+    // Nobody else in "free": emptied as at a start; "busy" is left to others.
+    const std::string free = withTmp("free");
+    setFolder(free);
+    EXPECT_FALSE(std::filesystem::exists(free + "tmp/fetched.indd"));
+    EXPECT_FALSE(aStartWouldBeAlone(free));
+    EXPECT_TRUE(aStartWouldBeAlone(busy));
+
+    TempHome::write(free + "tmp/fetched.indd", "again");
+    setFolder(free + "./");
+    EXPECT_EQ(TempHome::read(free + "tmp/fetched.indd"), "again");
+    EXPECT_FALSE(aStartWouldBeAlone(free));
     EXPECT_TRUE(UIDriver::current().failures().empty());
 }
 
