@@ -22,7 +22,11 @@ namespace goxAutoPlaceRecordBench {
 
 using Engine = goxAutoPlaceHandler2;
 
-constexpr int kItems = 5000;
+// N; a pass that runs the benchmarks once takes a few hundred, enough to run every road through.
+int items()
+{
+    return kovabench::once() ? 300 : 5000;
+}
 
 // Pages of 600 points side by side, each with columns 0-180, 200-380 and 400-580.
 class PagesHelper : public kovatest::DocumentHelperDouble {
@@ -78,7 +82,7 @@ struct History {
 
 void scaling(benchmark::State& state, bool fullScan)
 {
-    History small(kItems), large(2 * kItems);
+    History small(items()), large(2 * items());
     int interrupted = 0;
     small.record(fullScan, interrupted);  // warm-up
     std::vector<double> ratios;

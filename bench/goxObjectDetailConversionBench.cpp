@@ -107,13 +107,15 @@ private:
     }
 
     // Sends the request once through the client, then replays its bytes to capture the answer.
+    // The request asks for a kept connection, so the answer is read to its announced length
+    // rather than until the server gives up on the connection.
     std::string answer(const kovatest::SampleServerProcess& server, int products)
     {
         server.reset();
         goxObjectRetrievalInterface::it()->getObjectDetail(kovabench::productRequests(products));
         for (const std::string& raw : server.requests())
             if (raw.find("getObjectList") != std::string::npos)
-                return kovatest::httpExchange(port, raw, 60000);
+                return kovatest::HttpConnection(port).exchange(raw);
         return {};
     }
 

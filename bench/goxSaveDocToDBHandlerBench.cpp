@@ -174,7 +174,9 @@ void PerformSave200Pages(benchmark::State& state)
     VersionServer server;
     const std::string folder = benchFolder();
     std::filesystem::create_directories(folder);
-    Database* db = makeDocument(200, folder);
+    // A pass that runs the benchmarks once saves 20 pages.
+    const int pages = kovabench::once() ? 20 : 200;
+    Database* db = makeDocument(pages, folder);
     goxDocument document(new inKOVADocumentHelper(db->GetRootRef()));
     const goxKOVAObjectRef section(L"SEC1", L"PublicationSection");
     const goxContextID context(L"1");
@@ -191,7 +193,7 @@ void PerformSave200Pages(benchmark::State& state)
     }
     state.counters["saved"] = saved ? 1 : 0;
     state.counters["documentWrites"] = writes;
-    state.counters["getMappings_per_page"] = mappings / 200.0;
+    state.counters["getMappings_per_page"] = mappings / static_cast<double>(pages);
     Session::current().closeDocument(db);
     std::filesystem::remove_all(folder);
 }

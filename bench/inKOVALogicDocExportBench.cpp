@@ -29,7 +29,11 @@
 
 namespace inKOVALogicDocExportBench {
 
-constexpr size_t kPadding = size_t(50) << 20;
+// The padding of the large PDF; a pass that runs the benchmarks once pads it by 1 MB.
+size_t padding()
+{
+    return kovabench::once() ? size_t(1) << 20 : size_t(50) << 20;
+}
 
 // The peak resident size in kilobytes of a child that exports the document's PDF, padded by the
 // bytes, to a server path; -1 when the export failed.
@@ -75,15 +79,15 @@ void peakMemory(benchmark::State& state, bool noPdf)
         // The two children alternate which goes first.
         const bool paddedFirst = ratios.size() % 2 == 1;
         if (paddedFirst)
-            padded = childPeakKilobytes(*db, kPadding, noPdf);
+            padded = childPeakKilobytes(*db, padding(), noPdf);
         base = childPeakKilobytes(*db, 0, noPdf);
         if (!paddedFirst)
-            padded = childPeakKilobytes(*db, kPadding, noPdf);
+            padded = childPeakKilobytes(*db, padding(), noPdf);
         if (base < 0 || padded < 0) {
             state.SkipWithError("an export failed");
             break;
         }
-        ratios.push_back(static_cast<double>(padded - base) * 1024 / static_cast<double>(kPadding));
+        ratios.push_back(static_cast<double>(padded - base) * 1024 / static_cast<double>(padding()));
         state.counters["growth/PDF"] = ratios.back();
     }
     host::Session::current().closeDocument(db);

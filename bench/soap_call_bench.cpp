@@ -195,8 +195,9 @@ void interleaved(benchmark::State& state, const char* path, const std::function<
         std::vector<std::string> requests = s.server->requests();
         const int port = std::atoi(s.server->httpServer().substr(s.server->httpServer().rfind(':') + 1).c_str());
         std::string raw = requests.empty() ? std::string() : requests.back();
-        // The captured request asks for a kept connection; this one is closed after the reply.
-        const std::string reply = kovatest::httpBody(kovatest::httpExchange(port, raw, 2000));
+        // The captured request asks for a kept connection: the reply is read to its announced
+        // length, not until the server gives up on the connection.
+        const std::string reply = kovatest::httpBody(kovatest::HttpConnection(port).exchange(raw));
         if (reply.empty()) {
             state.SkipWithError("no reply to replay");
             return;

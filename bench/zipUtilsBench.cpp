@@ -105,9 +105,11 @@ void BM_ZipPackage1_100_1000(benchmark::State& state)
     pack(folders[1]);  // warm-up
     std::vector<double> ratios;
     bool failed = false;
+    // A pass that runs the benchmarks once packs each size once.
+    const int repeats = kovabench::once() ? 1 : 5;
     for (auto _ : state) {
         std::vector<double> times[3];
-        for (int r = 0; r < 5; ++r) {
+        for (int r = 0; r < repeats; ++r) {
             for (int k = 0; k < 3; ++k) {
                 const int i = (ratios.size() + static_cast<size_t>(r)) % 2 == 0 ? k : 2 - k;
                 const double seconds = pack(folders[i]);
@@ -158,19 +160,21 @@ long childPeakKilobytes(size_t bytes)
 void BM_ZipPackagePeakMemory(benchmark::State& state)
 {
     static TempHome home;
+    // A pass that runs the benchmarks once packs a large document of 20 MB.
+    const size_t smallMB = 2, largeMB = kovabench::once() ? 20 : 200;
     std::vector<double> growth;
     long small = 0, large = 0;
     for (auto _ : state) {
-        small = childPeakKilobytes(size_t(2) << 20);
-        large = childPeakKilobytes(size_t(200) << 20);
+        small = childPeakKilobytes(smallMB << 20);
+        large = childPeakKilobytes(largeMB << 20);
         if (small < 0 || large < 0) {
             state.SkipWithError("a package could not be packed");
             break;
         }
         growth.push_back(static_cast<double>(large - small));
     }
-    state.counters["peakKB@2MB"] = static_cast<double>(small);
-    state.counters["peakKB@200MB"] = static_cast<double>(large);
+    state.counters["peakKB@" + std::to_string(smallMB) + "MB"] = static_cast<double>(small);
+    state.counters["peakKB@" + std::to_string(largeMB) + "MB"] = static_cast<double>(large);
     if (!growth.empty()) {
         state.counters["growthKB min"] = *std::min_element(growth.begin(), growth.end());
         state.counters["growthKB max"] = *std::max_element(growth.begin(), growth.end());

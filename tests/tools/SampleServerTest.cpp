@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/DataSetCopy.h"
 #include "support/SampleServerProcess.h"
@@ -390,6 +391,34 @@ TEST_F(SampleServerTest, AKeptAliveConnectionServesManyRequests) {
         EXPECT_EQ(response.find("Connection: close"), std::string::npos) << "request " << i;
     }
     EXPECT_EQ(server.count("connections"), 1);
+}
+
+// A stop does not wait for a delayed request to sleep its delay out: the delay is cut short and
+// the request dropped unanswered, whether its client still waits or has given up already. The
+// delay is far longer than the guard, so that a stop that waits for it fails however loaded the
+// machine, while a stop that cuts it short ends well within it.
+TEST(SampleServerStop, CutsAPendingDelayShort) {
+    const std::string request = post("/IntegrationAPI/ContextWS", contextListRequest());
+    for (const bool clientWaits : {true, false}) {
+        SCOPED_TRACE(clientWaits ? "the client waits" : "the client gave up");
+        SampleServerProcess server;
+        ASSERT_TRUE(server.running());
+        ASSERT_TRUE(server.injectFault("getContextList", "kind=delay&ms=60000&times=1"));
+        std::string answer = "(none yet)";
+        std::thread client([&] { answer = httpExchange(server.httpPort, request, clientWaits ? 120000 : 200); });
+        for (int i = 0; i < 1000 && server.count("op getContextList") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server.count("op getContextList"), 1) << "the request did not arrive";
+        if (!clientWaits)
+            client.join();
+        const auto start = std::chrono::steady_clock::now();
+        server.stop();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (clientWaits)
+            client.join();
+        EXPECT_LT(seconds, 30.0) << "the stop waited for the 60 s delay";
+        EXPECT_EQ(answer, "") << "a stopped server answers nothing";
+    }
 }
 
 TEST_F(SampleServerTest, HttpEndpointsCheckBasicAuthentication) {

@@ -294,11 +294,23 @@ bool SampleServer::takeStall(const std::string& path, int& milliseconds) {
     return false;
 }
 
+void SampleServer::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    stopped.notify_all();
+}
+
 bool SampleServer::applyFault(const InjectedFault& fault, const httplib::Request& req, httplib::Response& res,
                               std::string& reply) {
     if (fault.kind == "delay") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault.milliseconds));
-        return false;
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!stopped.wait_for(lock, std::chrono::milliseconds(fault.milliseconds), [this] { return stopping; }))
+            return false;
+        lock.unlock();
+        dropConnection(req);
+        return true;
     }
     if (fault.kind == "drop") {
         dropConnection(req);

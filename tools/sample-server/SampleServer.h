@@ -2,6 +2,7 @@
 // The request handling of the sample server: SOAP services and HTTP endpoints from the data set,
 // credential and proxy checks, fault injection, counting and capture of raw requests, and the
 // control endpoints under /_control/ through which a test steers and inspects it.
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -37,6 +38,9 @@ public:
 
     // Routes every request of the listener to this server.
     void install(httplib::Server& listener);
+    // Ends the delays of the requests that wait in a "delay" fault, and of any that come later, by
+    // dropping their connections unanswered: a stopping server waits for no delay to sleep out.
+    void stop();
 
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
@@ -77,4 +81,6 @@ private:
     int stalled = 0;
     std::vector<std::string> captured;
     std::map<std::string, InjectedFault> faults;
+    bool stopping = false;           // under `mutex`
+    std::condition_variable stopped;  // notified when `stopping` is set
 };

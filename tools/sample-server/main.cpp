@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
     http.stop();
     if (https)
         https->stop();
+    server.stop();
     endKeptConnections();
     httpThread.join();
     if (httpsThread.joinable())

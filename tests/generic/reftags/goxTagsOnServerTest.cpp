@@ -5,6 +5,7 @@
 #include "TagValues.h"
 #include "goxAttributeGroupRef.h"
 #include "goxKOVAPlaceDataHolder.h"
+#include "goxObjectDetailAdaptor.h"
 #include "goxPageFactory.h"
 #include "goxQueryHolder.h"
 #include "goxTextRef.h"
@@ -25,8 +26,14 @@ protected:
         kovatest::SampleLoginTest::SetUp();
         kovatest::TagValues::clear();
         startAndLogin();
+        // An export's polls follow each other without the three seconds' pause between them.
+        pause = goxObjectDetailAdaptor::setPollPause(+[](int) {});
     }
-    void TearDown() override { kovatest::TagValues::clear(); }
+    void TearDown() override
+    {
+        goxObjectDetailAdaptor::setPollPause(pause);
+        kovatest::TagValues::clear();
+    }
 
     // Every top-level tag's query, fetched in one prefetch.
     void prefetch()
@@ -40,6 +47,8 @@ protected:
         }
         ASSERT_TRUE(goxObjectRetrievalInterface::it()->prefetchData(query.getQueryRequests(), true));
     }
+
+    goxObjectDetailAdaptor::PauseFunction pause = nullptr;
 };
 
 TEST_F(TagsOnServer, AStoryIsFetchedOnceThenProcessed)
