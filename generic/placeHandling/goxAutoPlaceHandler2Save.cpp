@@ -16,6 +16,7 @@
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDocumentHelper.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -221,9 +222,10 @@ bool removeIfEmpty(int documents, const std::string& name, int fd)
 
 // Removes the working folders, in the documents folder open as `documents`, of processes of this
 // machine that are gone, when they are empty; one that still holds files is left, and named in
-// the log (once a process).
+// the log (once a process). What gone processes fetched into "tmp" goes with them.
 void removeGoneWorkingFolders(int documents, const std::wstring& documentsPath)
 {
+    goxFetchFolder::removeGone();
     static std::set<std::string> named;
     const std::string prefix = workingFolderPrefix();
     std::vector<std::string> names;
