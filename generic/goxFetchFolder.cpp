@@ -70,7 +70,7 @@ OwnFetchFolder makeFetchFolder(int tmp, const std::wstring& tmpPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = freshFetchName();
-        if (::mkdirat(tmp, name.c_str(), 0700) != 0) {
+        if (::mkdirat(tmp, name.c_str(), 0755) != 0) {
             if (errno == EEXIST)
                 continue;
             goxLogMessage::error(GOX_SITE, "The folder %ls%s for fetched files cannot be made: %s\n", tmpPath.c_str(),

@@ -240,7 +240,10 @@ std::wstring goxKOVAAssetUtils::getDocumentDetail(const std::wstring& name)
 
 std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset)
 {
-    return writeInto(goxKOVAUtils::getDocumentsFolder(), asset.name, asset);
+    // On the server edition the documents folder is the process folder's "tmp", which processes
+    // share: the copy goes into this process's own folder there.
+    return writeInto(goxKOVAUtils::runningAsServer() ? goxFetchFolder::path() : goxKOVAUtils::getDocumentsFolder(),
+                     asset.name, asset);
 }
 
 std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)

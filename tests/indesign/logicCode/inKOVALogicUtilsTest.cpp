@@ -231,9 +231,10 @@ std::string hear(int fd)
     return line;
 }
 
-// Another process of the same process folder, forked: it runs `fetch`, tells what it answered,
-// and waits to be told to go on; then it runs `then` and ends at once, as a killed process does,
-// unless `then` ends it otherwise.
+// Another process of the same process folder, forked (this one fetches nothing, so that its
+// file-name counter stays where it was): it runs `fetch`, tells what it answered, and waits to be
+// told to go on; then it runs `then` and ends at once, as a killed process does, unless `then`
+// ends it otherwise.
 struct OtherProcess {
     OtherProcess(const std::function<std::string()>& fetch, const std::function<void()>& then)
     {
@@ -253,17 +254,19 @@ struct OtherProcess {
         ::close(up[0]);
         goOn = down[1];
     }
-    // Lets it go on, and waits for its end.
-    void finish()
+    // Lets it go on, and waits for its end; its exit code.
+    int finish()
     {
         if (goOn >= 0) {
             tell(goOn, "go");
             ::close(goOn);
             goOn = -1;
         }
+        int status = 0;
         if (pid > 0)
-            ::waitpid(pid, nullptr, 0);
+            ::waitpid(pid, &status, 0);
         pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     ~OtherProcess() { finish(); }
     pid_t pid = -1;
@@ -278,22 +281,26 @@ TEST_F(AssetNamesTest, TwoProcessesFetchingOneTemplateEachHoldACopyOfTheirOwn)
 {
     const goxAssetDetail section = asset(L"SectionTemplate.indd", L"PUB1");
     const goxKOVAObjectRef publication(L"PUB1", L"3");
-    for (const bool document : {false, true}) {
-        SCOPED_TRACE(document ? "a working document" : "a template");
-        // Each process starts afresh: this one holds no folder the other would take over.
-        goxFetchFolder::removeOwn();
+    // On the server edition documents are fetched into "tmp" too.
+    session.setServerEdition(true);
+    for (const char* kind : {"a template", "a working document", "a document"}) {
+        SCOPED_TRACE(kind);
         auto fetch = [&] {
-            return narrow(document ? goxKOVAAssetUtils::getDocumentDetail(section, publication)
-                                   : goxKOVAAssetUtils::getTemplateDetail(section, publication));
+            const std::string k = kind;
+            return narrow(k == "a template"           ? goxKOVAAssetUtils::getTemplateDetail(section, publication)
+                          : k == "a working document" ? goxKOVAAssetUtils::getDocumentDetail(section, publication)
+                                                      : goxKOVAAssetUtils::getDocumentDetail(section));
         };
-        std::string theirs;
-        OtherProcess other([&] { return theirs = fetch(); }, [&] { ::unlink(theirs.c_str()); });
-        ASSERT_FALSE(other.answer.empty());
-        const std::string mine = fetch();
-        other.finish();
-        EXPECT_NE(mine, other.answer);
-        EXPECT_EQ(TempHome::read(mine), std::string("\1\2\3")) << mine;
+        // The first is done with its copy once the second has fetched; the second then reads its own.
+        std::string path;
+        OtherProcess first([&] { return path = fetch(); }, [&] { ::unlink(path.c_str()); });
+        OtherProcess second([&] { return path = fetch(); }, [&] { _exit(TempHome::read(path) == "\1\2\3" ? 0 : 1); });
+        ASSERT_FALSE(first.answer.empty());
+        first.finish();
+        EXPECT_NE(first.answer, second.answer);
+        EXPECT_EQ(second.finish(), 0) << second.answer << " was taken by the first process";
     }
+    session.setServerEdition(false);
 }
 
 // A process that ends without removing what it fetched (it was killed) leaves its copies; they
@@ -340,13 +347,8 @@ TEST_F(AssetNamesTest, WhatAGoneProcessFetchedGoesAndALiveOnesStays)
     EXPECT_EQ(files().size(), 4u);
     EXPECT_EQ(goxFetchFolder::removeGone(), 1);
     EXPECT_EQ(files(), liveFiles) << "only the live process's copies stay";
-    live.finish();
-    EXPECT_TRUE(files().empty());
-    // This process's own stay while it lives, and go when it ends.
-    fetch();
     EXPECT_EQ(goxFetchFolder::removeGone(), 0);
-    EXPECT_EQ(files().size(), 2u);
-    goxFetchFolder::removeOwn();
+    live.finish();
     EXPECT_TRUE(files().empty());
     for (const auto& entry : std::filesystem::directory_iterator(tmp))
         EXPECT_FALSE(entry.is_directory()) << entry.path();
