@@ -63,7 +63,8 @@ bool removeFetchFolder(int parent, const std::string& name, int fd, const std::w
     return stillNamed(parent, name, fd) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
-// Makes a folder of a fresh name in the folder open as `tmp` and locks it; -1 when none is made.
+// Makes a folder of a fresh name in the folder open as `tmp` and locks it; none (no descriptor)
+// when no folder can be made.
 // A folder whose lock another process takes first (it found the new folder unlocked and took it
 // for a gone process's) or that is gone once locked is passed over for another name.
 OwnFetchFolder makeFetchFolder(int tmp, const std::wstring& tmpPath)
