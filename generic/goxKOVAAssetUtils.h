@@ -72,7 +72,8 @@ public:
     // The local file of an asset. With a relative path: the asset location, the path's
     // components and the name joined by ":" (nothing is written); a relative path with an empty,
     // "." or ".." component gives an empty result and an error line. Without one: the asset's
-    // content written (stamped) into tmp[/LowRes]/context/workspace/ under its name, with
+    // content written (stamped) into this process's folder for fetched files in tmp
+    // (goxFetchFolder), [LowRes/]context/workspace/, under its name, with
     // "[object ID]" before the extension when the asset names an object. Every server value
     // becomes a safe path component.
     static std::wstring getAssetDetailIncID(const goxContextID& context, const goxWorkspaceID& workspace,
@@ -87,15 +88,17 @@ public:
     // The template folder preference ("TP"), the asset's name; an empty path, and nothing
     // written, when no template folder is set.
     static std::wstring getTemplateDetail(const goxAssetDetail& asset);
-    // The temporary folder, the asset's name with getFileAddition(ref) before its last "." (a name
-    // without "." becomes the addition followed by ".indd"): a new name at every call.
+    // This process's folder for fetched files in the temporary folder (goxFetchFolder), the
+    // asset's name with getFileAddition(ref) before its last "." (a name without "." becomes the
+    // addition followed by ".indd"): a new name at every call.
     static std::wstring getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
     // The path of the name in the documents folder; nothing is written.
     static std::wstring getDocumentDetail(const std::wstring& name);
-    // The documents folder, the asset's name.
+    // The documents folder, the asset's name; on the server edition, whose documents folder is
+    // the temporary folder, this process's folder for fetched files there.
     static std::wstring getDocumentDetail(const goxAssetDetail& asset);
-    // The temporary folder, the asset's name with "[" object ID "]" before its last "." (a name
-    // without "." becomes "[" object ID "].indd").
+    // This process's folder for fetched files in the temporary folder, the asset's name with "["
+    // object ID "]" before its last "." (a name without "." becomes "[" object ID "].indd").
     static std::wstring getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref);
 
     // How a file is written (the `flags` of the writers below, or-ed together).

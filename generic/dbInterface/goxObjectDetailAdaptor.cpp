@@ -12,6 +12,7 @@
 
 #include "goxCurlWrapper.h"
 #include "goxDBInterface.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLog.h"
@@ -656,12 +657,11 @@ size_t goxObjectDetailAdaptor::FileWriteFunction(char* data, size_t size, size_t
 
 namespace {
 
-// A fresh name in the temporary folder for a download on its way in.
+// A fresh name for a download on its way in, in this process's folder for fetched files.
 std::string downloadPath()
 {
     static std::atomic<unsigned> counter{0};
-    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kTmpFolder)) + "download-" +
-           std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return goxKOVAStringUtils::toUTF8(goxFetchFolder::path()) + "download-" + std::to_string(++counter);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "goxAutoPlaceHandler2.h"
 #include "goxDocumentHelper.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
@@ -175,15 +176,26 @@ std::string thisHost()
     return host;
 }
 
-// "AutoPage-<host>-" as a working folder's name begins on this machine.
+// "AutoPage-<host>@" as a working folder's name begins on this machine. The machine's name keeps
+// its letters, digits, "-", "." and "_"; any other byte is written "%" and two hex digits, so that
+// no machine's name holds the "@" that ends it, and two machines' names never read alike.
 std::string workingFolderPrefix()
 {
-    return goxKOVAStringUtils::toUTF8(
-        goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(thisHost()) + L"-"));
+    static const char hex[] = "0123456789ABCDEF";
+    std::string prefix = "AutoPage-";
+    for (const unsigned char c : thisHost()) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_')
+            prefix += static_cast<char>(c);
+        else
+            prefix += {'%', hex[c >> 4], hex[c & 15]};
+    }
+    return prefix + "@";
 }
 
 // The process a working folder's name of this machine belongs to ("<prefix><pid>" or
-// "<prefix><pid>-<n>"), 0 when the name is no such folder's.
+// "<prefix><pid>-<n>"), 0 when the name is no such folder's: another machine's, or one of the
+// earlier form "AutoPage-<host>-<pid>", which does not tell where the machine's name ends.
 long workingFolderProcess(const std::string& name, const std::string& prefix)
 {
     if (name.compare(0, prefix.size(), prefix) != 0)
@@ -222,9 +234,10 @@ bool removeIfEmpty(int documents, const std::string& name, int fd)
 
 // Removes the working folders, in the documents folder open as `documents`, of processes of this
 // machine that are gone, when they are empty; one that still holds files is left, and named in
-// the log (once a process).
+// the log (once a process). What gone processes fetched into "tmp" goes with them.
 void removeGoneWorkingFolders(int documents, const std::wstring& documentsPath)
 {
+    goxFetchFolder::removeGone();
     static std::set<std::string> named;
     const std::string prefix = workingFolderPrefix();
     std::vector<std::string> names;
@@ -259,7 +272,7 @@ std::string whatStands(int documents, const std::string& name)
     return "a file stands there";
 }
 
-// Makes the run's working folder: "AutoPage-<host>-<pid>", or, when anything at all stands at that
+// Makes the run's working folder: "AutoPage-<host>@<pid>", or, when anything at all stands at that
 // name (a link, dangling or not, a file, a folder left by an earlier run), the first free of
 // "-2", "-3" and on after it, said in the log. False, with the reason logged, when none is made.
 bool makeRunFolder(RunFolder& folder)

@@ -12,6 +12,7 @@
 
 #include "goxAssetDetail.h"
 #include "goxContextID.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAObjectRef.h"
@@ -33,7 +34,7 @@ time_t toTime(const std::tm& date)
 
 // How a copy of server bytes at the path is written. A copy that already holds the bytes is left
 // as it is. One inside the temporary folder is a working copy that is fetched again whenever it
-// is needed (the start empties the folder): it is moved into place whole but not flushed to
+// is needed (its process removes it at its end): it is moved into place whole but not flushed to
 // disk, which would cost a place or an update a disk's round trip for each file. Anything else
 // (documents, templates in the template folder) is flushed.
 unsigned copyFlags(const std::string& path)
@@ -121,7 +122,7 @@ std::wstring goxKOVAAssetUtils::getAssetDetailIncID(const goxContextID& context,
         return path;
     }
 
-    std::wstring folder = getFolderPath(kTmpFolder);
+    std::wstring folder = goxFetchFolder::path();
     if (lowRes)
         appendToPath(folder, L"LowRes");
     appendToPath(folder, safePathComponent(context.getID()));
@@ -229,7 +230,7 @@ std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset)
 
 std::wstring goxKOVAAssetUtils::getTemplateDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
 {
-    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, getFileAddition(ref)), asset);
+    return writeInto(goxFetchFolder::path(), withAddition(asset.name, getFileAddition(ref)), asset);
 }
 
 std::wstring goxKOVAAssetUtils::getDocumentDetail(const std::wstring& name)
@@ -239,10 +240,13 @@ std::wstring goxKOVAAssetUtils::getDocumentDetail(const std::wstring& name)
 
 std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset)
 {
-    return writeInto(goxKOVAUtils::getDocumentsFolder(), asset.name, asset);
+    // On the server edition the documents folder is the process folder's "tmp", which processes
+    // share: the copy goes into this process's own folder there.
+    return writeInto(goxKOVAUtils::runningAsServer() ? goxFetchFolder::path() : goxKOVAUtils::getDocumentsFolder(),
+                     asset.name, asset);
 }
 
 std::wstring goxKOVAAssetUtils::getDocumentDetail(const goxAssetDetail& asset, const goxKOVAObjectRef& ref)
 {
-    return writeInto(getFolderPath(kTmpFolder), withAddition(asset.name, L"[" + ref.getObjectID() + L"]"), asset);
+    return writeInto(goxFetchFolder::path(), withAddition(asset.name, L"[" + ref.getObjectID() + L"]"), asset);
 }

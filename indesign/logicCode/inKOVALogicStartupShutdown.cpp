@@ -2,6 +2,7 @@
 
 #include "goxCachedDoc.h"
 #include "goxCachedDocHelper.h"
+#include "goxFetchFolder.h"
 #include "goxLog.h"
 #include "goxPageFactory.h"
 #include "inKOVACachedDocHelper.h"
@@ -35,6 +36,8 @@ void inKOVALogicStartupShutdown::Shutdown()
     goxLog::it()->setShuttingDown(true);
     // The cached documents stay open; only the cache forgets them.
     goxCachedDoc::shutdownCache();
+    // What this process fetched goes with it: no other process of the folder uses it.
+    goxFetchFolder::removeOwn();
     // The frame data kept from the last link update go with the plug-in.
     inKOVALogicResponder::reset();
     // Generic code gets no more host objects once the plug-in is going away.

@@ -1,5 +1,6 @@
 #include "inKOVAUIStartupShutdown.h"
 
+#include "goxFetchFolder.h"
 #include "goxLog.h"
 #include "goxLogMessage.h"
 #include "host/CmdUtils.h"
@@ -44,6 +45,8 @@ void inKOVAUIStartupShutdown::Shutdown()
 {
     // The log categories this plug-in met since its options were last written are kept.
     goxLog::it()->saveAddedRules();
+    // The pictures this plug-in fetched go with it.
+    goxFetchFolder::removeOwn();
     // The logic plug-in's alerts no longer reach the UI once it goes.
     host::Session& session = host::Session::current();
     if (session.queryUtility(IinKOVAUIServices::kIID) == &inKOVAUIServices::instance())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "goxDBInterface.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAUtils.h"
 #include "goxLog.h"
@@ -28,6 +29,8 @@ public:
             goxKOVAUtils::setKOVAAppDataHolder(goxKOVAAppDataHolder());
         }
         goxLog::it()->resetForTesting();
+        // No folder of fetched files is carried from one test's process folder to the next.
+        goxFetchFolder::removeOwn();
         goxPerformance::resetForTesting();
         goxUpdateCounts::it()->reset();
         // The values kept from the server (a login stays: a test suite's set-up may have made it;

@@ -4,6 +4,9 @@
 // worked examples (samples/runner/examples.batch), each script quoted word for word in
 // docs/scripting.md so that the reference shows what runs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -18,6 +21,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/DataSetCopy.h"
@@ -387,6 +391,107 @@ TEST_F(SampleRun, ARunnerInAnotherRunnersProcessFolderKeepsItsPartFromThatRunner
         args.insert(args.end(), paginate.begin(), paginate.end());
         paginateBesideBareStarts(args, bare, home, latency, road.refused, shared + "kept/3-Lenses and more-");
     }
+}
+
+// The files below a folder, by their paths relative to it.
+std::set<std::string> filesBelow(const fs::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+// The count the sample server gives of an operation's requests so far.
+int operationCount(const SampleServerProcess& server, const std::string& operation)
+{
+    const std::string counts = server.control("counts");
+    const std::string line = "op " + operation + " ";
+    const size_t at = counts.find(line);
+    return at == std::string::npos ? 0 : std::atoi(counts.c_str() + at + line.size());
+}
+
+// Paginations on one process folder beside a runner that lives on (it has paginated and waits,
+// reading a script from a pipe). First two runs placed so that the first ends, and is done with
+// the section template it fetched, while the second has fetched the same template and has not yet
+// made its document from it: the first writes its part slowly, the second starts meanwhile and
+// waits for its first product's mount rules. Then twenty pairs, the second of each started 0.3 to
+// 3 s after the first, four pairs at a time. Every run places all twelve products and saves them,
+// whatever another fetched or closed meanwhile, and what the runs fetched leaves tmp/ with them:
+// tmp/ holds after them what it held before. Once the long-lived runner ends, nothing it fetched
+// stays either.
+TEST_F(SampleRun, PaginationsSharingAProcessFolderKeepWhatTheyFetchedApartAndTakeItAlong)
+{
+    fs::copy(KOVA_SOURCE_DIR "/samples/examples", work.path / "samples/examples", fs::copy_options::recursive);
+    const std::string settings = work.file("settings.json");
+    std::ofstream(settings) << "{\"arguments\": {\"KOVA_PASSWORD\": \"demo\"}}";
+    const std::map<std::string, std::string> home = {{"HOME", work.file("home")}};
+    const std::string examples = work.file("samples/examples/");
+    const std::string pipe = work.file("wait.jsx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::future<ToolOutcome> longLived = std::async(std::launch::async, [&] {
+        return runTool({KOVA_RUNNER, "--settings", settings, "script " + examples + "login.jsx",
+                        "script " + examples + "paginate.jsx", "script " + pipe, "SERVER=" + server->httpServer(),
+                        "USER=demo"},
+                       work.path.string(), home);
+    });
+    // Opened once the long-lived runner reads its last script: it has paginated, and waits.
+    const int waiting = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(waiting, 0);
+    const fs::path tmp = work.path / "home/kova-gox/indesign/tmp";
+    const std::set<std::string> before = filesBelow(tmp);
+
+    const auto paginate = [&] {
+        return runTool({KOVA_RUNNER, "--settings", settings, "--batch", examples + "paginate.batch",
+                        "SERVER=" + server->httpServer(), "USER=demo"},
+                       work.path.string(), home);
+    };
+    const auto placedAll = [&](const ToolOutcome& run) {
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+        expectInOrder(run.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />",
+                                "<Log info=\"Saved pages 3 to 4 as document DOC", "  opened DOC", "exit 0"});
+    };
+
+    {
+        SCOPED_TRACE("the first ends while the second waits between fetching its template and using it");
+        const int writes = operationCount(*server, "documentWrite");
+        ASSERT_TRUE(server->injectFault("documentWrite", "kind=delay&ms=3000&times=1"));
+        std::future<ToolOutcome> first = std::async(std::launch::async, paginate);
+        // The first run writes its part (all its mount rules read); bounded by a generous guard.
+        for (int i = 0; i < 1200 && operationCount(*server, "documentWrite") == writes; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(server->injectFault("getMountSettings", "kind=delay&ms=4000&times=1"));
+        placedAll(paginate());
+        placedAll(first.get());
+    }
+
+    const auto pairs = [&](int stream) {
+        std::vector<ToolOutcome> runs;
+        for (int pair = stream; pair < 20; pair += 4) {
+            std::future<ToolOutcome> first = std::async(std::launch::async, paginate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300 + pair * 2700 / 19));
+            runs.push_back(paginate());
+            runs.push_back(first.get());
+        }
+        return runs;
+    };
+    std::vector<std::future<std::vector<ToolOutcome>>> streams;
+    for (int stream = 0; stream < 4; ++stream)
+        streams.push_back(std::async(std::launch::async, pairs, stream));
+    for (auto& stream : streams)
+        for (const ToolOutcome& run : stream.get())
+            placedAll(run);
+    EXPECT_EQ(filesBelow(tmp), before) << "tmp/ grew with the paginations";
+
+    ::close(waiting);
+    const ToolOutcome ended = longLived.get();
+    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+    expectInOrder(ended.out, {"<mount mountNth=\"12\" sectionID=\"APG1\" />", "exit 0"});
+    for (const std::string& file : filesBelow(tmp))
+        EXPECT_TRUE(file == ".inKOVA-working-folder" || file == "package/.inKOVA-working-folder") << file;
 }
 
 // Two runners of their own instance numbers have process folders of their own.

@@ -3,15 +3,23 @@
 // the local asset names with hostile server values.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "IinKOVAUIServices.h"
 #include "goxAssetDetail.h"
 #include "goxContextID.h"
+#include "goxFetchFolder.h"
 #include "goxKOVAAppDataHolder.h"
 #include "goxKOVAAssetUtils.h"
+#include "goxKOVAObjectRef.h"
 #include "goxKOVAStringUtils.h"
 #include "goxKOVAUtils.h"
 #include "goxPageItemIDData.h"
@@ -172,7 +180,9 @@ protected:
 
 TEST_F(AssetNamesTest, LocalNamesStayInsideTheirFolders)
 {
-    const std::string tmp = home.processFolder() + "tmp/";
+    // This process's folder for fetched files, in the temporary folder.
+    const std::string tmp = narrow(goxFetchFolder::path());
+    ASSERT_EQ(tmp.rfind(home.processFolder() + "tmp/fetched-", 0), 0u) << tmp;
     struct Case {
         std::wstring context, workspace, name, id;
         bool lowRes;
@@ -193,12 +203,155 @@ TEST_F(AssetNamesTest, LocalNamesStayInsideTheirFolders)
         EXPECT_EQ(narrow(path), tmp + c.file);
         EXPECT_TRUE(std::filesystem::is_regular_file(tmp + c.file));
     }
-    // Nothing landed outside the temporary folder.
+    // Nothing landed outside that folder.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
-        if (entry.is_regular_file()) {
+        if (entry.is_regular_file() && entry.path().filename() != narrow(goxKOVAAssetUtils::kWorkingFolderMarker)) {
             EXPECT_EQ(entry.path().string().rfind(tmp, 0), 0u) << entry.path();
         }
     }
+}
+
+// A line written to a pipe by one process, read by the other.
+void tell(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n <= 0)
+            return;
+        at += static_cast<size_t>(n);
+    }
+}
+
+std::string hear(int fd)
+{
+    std::string line;
+    for (char c; ::read(fd, &c, 1) == 1 && c != '\n';)
+        line += c;
+    return line;
+}
+
+// Another process of the same process folder, forked (this one fetches nothing, so that its
+// file-name counter stays where it was): it runs `fetch`, tells what it answered, and waits to be
+// told to go on; then it runs `then` and ends at once, as a killed process does, unless `then`
+// ends it otherwise.
+struct OtherProcess {
+    OtherProcess(const std::function<std::string()>& fetch, const std::function<void()>& then)
+    {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            tell(up[1], fetch());
+            hear(down[0]);
+            then();
+            ::_exit(0);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        answer = hear(up[0]);
+        ::close(up[0]);
+        goOn = down[1];
+    }
+    // Lets it go on, and waits for its end; its exit code.
+    int finish()
+    {
+        if (goOn >= 0) {
+            tell(goOn, "go");
+            ::close(goOn);
+            goOn = -1;
+        }
+        int status = 0;
+        if (pid > 0)
+            ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~OtherProcess() { finish(); }
+    pid_t pid = -1;
+    int goOn = -1;
+    std::string answer;
+};
+
+// Two processes of one process folder fetch the same section template at about the same time:
+// each gets a copy under a name the other does not hold, and the first to be done with its copy
+// (closing a fetched document deletes its file) takes nothing from the second.
+TEST_F(AssetNamesTest, TwoProcessesFetchingOneTemplateEachHoldACopyOfTheirOwn)
+{
+    const goxAssetDetail section = asset(L"SectionTemplate.indd", L"PUB1");
+    const goxKOVAObjectRef publication(L"PUB1", L"3");
+    // On the server edition documents are fetched into "tmp" too.
+    session.setServerEdition(true);
+    for (const char* kind : {"a template", "a working document", "a document"}) {
+        SCOPED_TRACE(kind);
+        auto fetch = [&] {
+            const std::string k = kind;
+            return narrow(k == "a template"           ? goxKOVAAssetUtils::getTemplateDetail(section, publication)
+                          : k == "a working document" ? goxKOVAAssetUtils::getDocumentDetail(section, publication)
+                                                      : goxKOVAAssetUtils::getDocumentDetail(section));
+        };
+        // The first is done with its copy once the second has fetched; the second then reads its own.
+        std::string path;
+        OtherProcess first([&] { return path = fetch(); }, [&] { ::unlink(path.c_str()); });
+        OtherProcess second([&] { return path = fetch(); }, [&] { _exit(TempHome::read(path) == "\1\2\3" ? 0 : 1); });
+        ASSERT_FALSE(first.answer.empty());
+        first.finish();
+        EXPECT_NE(first.answer, second.answer);
+        EXPECT_EQ(second.finish(), 0) << second.answer << " was taken by the first process";
+    }
+    session.setServerEdition(false);
+}
+
+// A process that ends without removing what it fetched (it was killed) leaves its copies; they
+// go with its folder when another process makes its own, or looks for gone processes' folders as
+// each pagination does, while a live process's copies stay. A process that ends the usual way
+// removes its own.
+TEST_F(AssetNamesTest, WhatAGoneProcessFetchedGoesAndALiveOnesStays)
+{
+    const goxAssetDetail section = asset(L"SectionTemplate.indd", L"PUB1");
+    const goxAssetDetail picture = asset(L"a.jpg", L"77");
+    const goxKOVAObjectRef publication(L"PUB1", L"3");
+    auto fetch = [&] {
+        return narrow(goxKOVAAssetUtils::getTemplateDetail(section, publication)) + "|" +
+               narrow(goxKOVAAssetUtils::getAssetDetailIncID(goxContextID(L"C1"), goxWorkspaceID(L"Main"), picture, true));
+    };
+    const std::string tmp = home.processFolder() + "tmp/";
+    // The files below tmp/ (but the marker), and the folders in it.
+    auto files = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+            if (entry.is_regular_file() && entry.path().filename() != narrow(goxKOVAAssetUtils::kWorkingFolderMarker))
+                found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    auto split = [](const std::string& answer) {
+        std::vector<std::string> two = {answer.substr(0, answer.find('|')), answer.substr(answer.find('|') + 1)};
+        std::sort(two.begin(), two.end());
+        return two;
+    };
+    std::vector<std::string> killedFiles;
+    {
+        OtherProcess killed(fetch, [] {});
+        killedFiles = split(killed.answer);
+    }
+    ASSERT_EQ(files(), killedFiles);
+    OtherProcess live(fetch, [] { goxFetchFolder::removeOwn(); });
+    const std::vector<std::string> liveFiles = split(live.answer);
+    EXPECT_EQ(files(), liveFiles) << "the killed process's copies went when the live one made its folder";
+    {
+        OtherProcess killed(fetch, [] {});
+        killedFiles = split(killed.answer);
+    }
+    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(goxFetchFolder::removeGone(), 1);
+    EXPECT_EQ(files(), liveFiles) << "only the live process's copies stay";
+    EXPECT_EQ(goxFetchFolder::removeGone(), 0);
+    live.finish();
+    EXPECT_TRUE(files().empty());
+    for (const auto& entry : std::filesystem::directory_iterator(tmp))
+        EXPECT_FALSE(entry.is_directory()) << entry.path();
 }
 
 TEST_F(AssetNamesTest, RelativePathsJoinTheAssetLocationWithColons)

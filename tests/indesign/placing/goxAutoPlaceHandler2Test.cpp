@@ -1148,12 +1148,19 @@ TEST_F(SaveInParts, EachRefusedRunKeepsAFileOfItsOwn)
     std::filesystem::remove_all(keptFolder);
 }
 
-// "AutoPage-<host>-" as this machine's working folders begin.
-std::string workingFolderPrefix()
+// This machine's name, as the system gives it.
+std::string thisHost()
 {
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::sanitizeDocName(L"AutoPage-" + goxKOVAStringUtils::fromUTF8(host) + L"-"));
+    return host;
+}
+
+// "AutoPage-<host>@" as this machine's working folders begin (a machine name of letters, digits,
+// "-", "." and "_" stands as it is).
+std::string workingFolderPrefix()
+{
+    return "AutoPage-" + thisHost() + "@";
 }
 
 // A run that writes its parts leaves no working folder behind; the empty working folder of a
@@ -1268,6 +1275,40 @@ INSTANTIATE_TEST_SUITE_P(Planted, WorkingFolderName,
                          ::testing::Values(PlantedAtTheName{"a link to a folder", "a symbolic link stands there"},
                                            PlantedAtTheName{"a file", "a file stands there"},
                                            PlantedAtTheName{"a dangling link", "a symbolic link stands there"}));
+
+// Only this machine's own empty working folders of gone processes go: a name reads one way. Another
+// machine's whose name starts with this machine's ("h-N" beside "h", with N a process of this
+// machine that is gone) stays, in the form of the names as they are made and in the earlier form,
+// which does not say where the machine's name ends; so does one of a live process of this machine.
+TEST_F(SaveInParts, AnotherMachinesWorkingFolderIsNeverTakenForThisMachines)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string host = thisHost();
+    const std::string n = std::to_string(gone);
+    struct Case {
+        std::string name;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"AutoPage-" + host + "-" + n + "-7", false},    // machine "<host>-N", process 7, the earlier form
+        {"AutoPage-" + host + "-" + n + "@7", false},    // machine "<host>-N", process 7
+        {"AutoPage-" + host + "-" + n + "@" + n, false}, // machine "<host>-N", process N
+        {"AutoPage-" + host + "@1", false},              // this machine, a live process
+        {"AutoPage-" + host + "@" + n, true},            // this machine, process N, gone
+        {"AutoPage-" + host + "@" + n + "-3", true},     // the same, its third name
+    };
+    const std::string docs = documentsFolder();
+    for (const Case& c : cases)
+        std::filesystem::create_directories(docs + c.name);
+    saveTwoSectionsAndSettle();
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(docs + c.name), !c.goes) << c.name;
+    EXPECT_EQ(documentsUnder("APS1").size(), 1u);
+}
 
 // The second part refused after the first was written: the counters go back to where the second
 // part began, its first page and the objects mounted before its save position was added.
