@@ -236,6 +236,8 @@ std::string goxLog::recordingFolderIn(std::string comms)
 {
     if (!comms.empty() && comms.back() != '/')
         comms += '/';
+    // The calls of any thread record into the one recording, which the first of them starts.
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     if (comms == recordingComms && !recordingName.empty())
         return comms + recordingName + "/";
     // A recording of its own for this process in this recording folder: the one the other

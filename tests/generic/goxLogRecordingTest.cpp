@@ -64,6 +64,18 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Plays back from `first` a complete reply, "<complete/>", and the call after it, which ends
+    // without a byte: how it ended is left for the caller to look at.
+    void playBackCompleteThenEmpty(const std::string& folder, uint32_t first)
+    {
+        char buffer[256];
+        log->activatePlayBackPreferences(folder);
+        log->setResponseCounter(first);
+        log->startPlayBackReply();
+        EXPECT_EQ(std::string(buffer, log->readStandAlone(buffer, sizeof buffer)), "<complete/>");
+        log->startPlayBackReply();
+        EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
+    }
     std::vector<std::string> alerts() const
     {
         std::vector<std::string> texts;
@@ -562,13 +574,7 @@ TEST_F(Recording, ARecordingFolderMovedAsideIsMadeAgainWithItsMark)
     EXPECT_TRUE(fs::exists(home.path() + "/moved-aside/" + recording.substr(commsRoot().size()) + "00001_Response.txt"));
 
     host::Session::current().clearAlerts();
-    char buffer[256];
-    log->activatePlayBackPreferences(recording);
-    log->setResponseCounter(2);
-    log->startPlayBackReply();
-    EXPECT_EQ(std::string(buffer, log->readStandAlone(buffer, sizeof buffer)), "<complete/>");
-    log->startPlayBackReply();
-    EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
+    playBackCompleteThenEmpty(recording, 2);
     EXPECT_EQ(log->getPlayBackRefusal(), "");
     EXPECT_TRUE(log->playBackInputTimedOut());
     log->deActivatePlayBackPreferences();
@@ -616,13 +622,7 @@ TEST_F(Recording, ARecordingOfThisBuildWithoutItsMarkIsNamed)
         TempHome::write(folder + "00002_Response.txt", "");
         c.make();
         host::Session::current().clearAlerts();
-        char buffer[256];
-        log->activatePlayBackPreferences(folder);
-        log->setResponseCounter(1);
-        log->startPlayBackReply();
-        EXPECT_EQ(std::string(buffer, log->readStandAlone(buffer, sizeof buffer)), "<complete/>");
-        log->startPlayBackReply();
-        EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
+        playBackCompleteThenEmpty(folder, 1);
         if (c.sign.empty()) {
             EXPECT_EQ(alerts(), std::vector<std::string>());
             EXPECT_NE(log->getPlayBackRefusal().find("cannot be paired with its call"), std::string::npos);
