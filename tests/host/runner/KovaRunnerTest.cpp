@@ -901,6 +901,7 @@ TEST_F(Runner, ThePlaybackStepFailsWhenTheRecordingWasNotPlayedBackWhole)
     const Outcome replayed = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + failedLive});
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("\nplayed back " + shown(failedLive)), std::string::npos) << replayed.output;
+}
 
 // Two runs recording one after the other into one process folder: each run's records go into a
 // folder of their own, so the second run, whose server refused the connection, plays back failing
@@ -982,9 +983,11 @@ TEST_F(Runner, TwoRunnersRecordingAtOnceEachPlayBackTheirOwnPlace)
         EXPECT_EQ(played.status, 0) << played.output;
         EXPECT_NE(played.output.find(name), std::string::npos) << played.output;
         EXPECT_EQ(played.output.find("alert"), std::string::npos) << played.output;
-        for (const auto& [other, otherName] : placed)
-            if (other != object)
+        for (const auto& [other, otherName] : placed) {
+            if (other != object) {
                 EXPECT_EQ(played.output.find(otherName), std::string::npos) << played.output;
+            }
+        }
     }
     EXPECT_EQ(recordings().size(), 2u);
 }

@@ -283,9 +283,11 @@ TEST_F(PersistDataTest, ReadingThePreferencesParsesAndWritesNothing)
     EXPECT_EQ(inKOVAPersistCounters::parses(), parses);
     EXPECT_EQ(first->userName, L"reader");
     const std::string comms = goxKOVAStringUtils::toUTF8(first->getProcessFolder()) + "/comms";
-    if (std::filesystem::exists(comms))
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(comms))
+    if (std::filesystem::exists(comms)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(comms)) {
             EXPECT_NE(entry.path().filename(), "Preferences.txt") << entry.path();
+        }
+    }
 }
 
 TEST_F(PersistDataTest, TheDeleteFileCommandDeletesItsPathAndNothingElse)
