@@ -168,7 +168,12 @@ void goxLog::resetForTesting()
     droppedMessages = 0;
     nextFileCheck = 0;
     recordedReply.reset();
-    recordingMarked = false;
+    recordingComms.clear();
+    recordingName.clear();
+    recordingFailureReported = false;
+    ::unsetenv(SHARED_RECORDING_VARIABLE);
+    playBackActions.clear();
+    playBackBound = 0;
     recordedReplyNumber = 0;
     resetPlayBackReply();
     playBackMarked = false;
@@ -200,9 +205,9 @@ void goxLog::update(Subject* subject)
     categoryCache.clear();
     configTime = 0;
     configIdentity = FileIdentity();
-    // The recording folder is the new process folder's, which is marked when it is first written.
+    // The recording goes on in a folder of its own in the new process folder's recording folder.
     endCommsExchange();
-    recordingMarked = false;
+    recordingName.clear();
     initialise();
 }
 

@@ -233,8 +233,10 @@ public:
     void activatePlayBackPreferences(const std::string& folder);
     void deActivatePlayBackPreferences();
     bool isPlayBackRunning() const { return playBackRunning; }
-    // The folder a playback of `folder` reads: the folder as a POSIX path ending in "/", or the
-    // recording folder when it is empty.
+    // The folder a playback of `folder` reads: the folder as a POSIX path ending in "/"; for an
+    // empty one the latest recording in the recording folder "comms" (the last by name, and so by
+    // time), or "comms" itself when it holds none (the records of an earlier build, which
+    // recorded into it).
     std::string playBackFolderOf(const std::string& folder);
     // Whether the folder (a playback folder) holds a recording: its mark, its preferences or a
     // numbered record of it.
@@ -265,6 +267,17 @@ public:
     static constexpr const char* RECORDED_PASSWORD_PLACEHOLDER = "********";
     // The action files of a playback folder ("NNNNN_Action.dat" with N above 0), in numeric order.
     std::vector<std::string> getActionFiles() const;
+    // Where this process records: a folder of its own in the recording folder "comms", named by
+    // the time the recording started (UTC, "YYYYMMDDTHHMMSS.mmmZ") and the process ID, so that the
+    // names sort as the recordings were made and a recording holds one run of one process. Both
+    // plug-ins of a process record into the one folder. The folder is made, with its mark
+    // (RECORDING_FORM_FILE), when the recording starts, and made again when it is gone (moved
+    // aside); a record that cannot be written is said once in the log. Ends in "/".
+    std::string getRecordingFolder();
+    // The environment variable through which the two plug-ins of a process share the recording:
+    // the process ID, the recording folder and the recording's folder name, a line each. A process
+    // it passes to (a child) has another ID and starts a recording of its own.
+    static constexpr const char* SHARED_RECORDING_VARIABLE = "KOVA_RECORDING";
 
     uint32_t getRequestCounter() const { return requestCounter; }
     uint32_t getResponseCounter() const { return responseCounter; }
@@ -352,14 +365,41 @@ protected:
     bool previousCallKnown = false;
     bool previousCallComplete = false;
     std::string playBackUnpaired;
-    // Whether this process marked the recording folder as a recording of one record a call.
-    bool recordingMarked = false;
+    // The action numbers of the playback folder, in order, and the number of the action after the
+    // current one (0 when none): the current action's records end before it.
+    std::vector<uint32_t> playBackActions;
+    uint32_t playBackBound = 0;
+    // The recording folder ("comms/", as a path) this process records into, and the name of its
+    // recording's folder there (empty until the recording starts); whether a record that could not
+    // be written has been said.
+    std::string recordingComms;
+    std::string recordingName;
+    bool recordingFailureReported = false;
     // The number of the reply being recorded.
     uint32_t recordedReplyNumber = 0;
-    // Writes the recording form's mark once a process (and after a change of process folder).
-    void markRecordingForm();
-    // The file the next call's reply is recorded in, its number taken.
-    std::string nextRecordedReplyPath();
+    // The recording's folder in the recording folder of the current process folder.
+    std::string recordingFolder();
+    // The recording's folder in the recording folder given, which the recording takes up first
+    // (the one the other plug-in of the process started there, or a new one).
+    std::string recordingFolderIn(std::string comms);
+    // Makes the recording's folder again when it is gone, and writes its mark: false when there is
+    // no folder to write into.
+    bool makeRecordingFolder();
+    void writeRecordingMark();
+    // Says in the log, once a recording, that a record could not be written.
+    void reportRecordingFailure(const std::string& path, int error);
+    // Writes a record of the recording (recordIn: in the folder given), making the folder again
+    // once when it is gone.
+    void record(const std::string& name, const char* data, size_t length);
+    void recordIn(const std::string& folder, const std::string& name, const char* data, size_t length);
+    // The name of the file the next call's reply is recorded in, its number taken.
+    std::string nextRecordedReplyName();
+    // The latest recording in the recording folder, or the recording folder itself when it holds
+    // none.
+    std::string latestRecordingFolder();
+    // Reads the playback folder's action numbers and its form: marked as this build's, or showing
+    // this build's records without the mark (said in an alert), or an earlier build's.
+    void readPlayBackForm();
     // Plays back past the end of the current call's file: the recorded end of the input, the
     // next file of an earlier build's recording that ends it, or a refusal.
     size_t readPastRecordedEnd();

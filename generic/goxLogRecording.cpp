@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <cstdlib>
 #include <fstream>
@@ -43,19 +44,99 @@ void advance(uint32_t& counter)
         counter = 1;
 }
 
-std::string recordingFolder()
+// The start of the shared recording's value for this process and recording folder.
+std::string sharedRecordingPrefix(const std::string& comms)
 {
-    return goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder));
+    return std::to_string(static_cast<long>(::getpid())) + "\n" + comms + "\n";
 }
 
-// Writes a recording file anew, readable and writable by the owner only. Failures are silent: a
-// recording never reports. The file is written as a new one moved over the name, so a link
-// planted under it (a symbolic or a hard one to a file elsewhere) is replaced, never written
-// through. A file that already holds the bytes (the preferences, recorded at every read of them)
-// is left as it is.
-void writeRecordingFile(const std::string& path, const char* data, size_t length)
+// The name of a new recording's folder: the time it starts (UTC, to the millisecond, so that the
+// names sort as the recordings were made), the process ID and, past the first attempt, a count.
+std::string newRecordingName(int attempt)
 {
-    goxKOVAAssetUtils::replacePrivateFile(path, data, length, goxLog::RECORDING_WRITE_FLAGS);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct tm utc {};
+    ::gmtime_r(&now.tv_sec, &utc);
+    char name[96];
+    std::snprintf(name, sizeof name, "%04d%02d%02dT%02d%02d%02d.%03ldZ-%ld", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.tv_nsec / 1000000L,
+                  static_cast<long>(::getpid()));
+    return attempt > 1 ? name + ("-" + std::to_string(attempt)) : std::string(name);
+}
+
+// Whether a name has the form of a recording's folder: "YYYYMMDDTHHMMSS.mmmZ-PID", perhaps
+// followed by "-N".
+bool isRecordingName(const std::string& name)
+{
+    static const char form[] = "99999999T999999.999Z-";
+    const size_t fixed = sizeof form - 1;
+    if (name.size() <= fixed)
+        return false;
+    for (size_t i = 0; i < fixed; ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (form[i] == '9' ? !digit : name[i] != form[i])
+            return false;
+    }
+    bool digits = false;
+    for (size_t i = fixed; i < name.size(); ++i) {
+        if (name[i] == '-' && digits) {
+            digits = false;
+        } else if (name[i] >= '0' && name[i] <= '9') {
+            digits = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// Whether the path is a folder itself, not a link to one.
+bool isRealFolder(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes a recording file anew, readable and writable by the owner only: 0, or the error. The file
+// is written as a new one moved over the name, so a link planted under it (a symbolic or a hard
+// one to a file elsewhere) is replaced, never written through. A file that already holds the
+// bytes (the preferences, recorded at every read of them) is left as it is.
+int writeRecordingFile(const std::string& path, const char* data, size_t length)
+{
+    return goxKOVAAssetUtils::replacePrivateFile(path, data, length, goxLog::RECORDING_WRITE_FLAGS);
+}
+
+// What a listing of a playback folder finds: its action numbers (above 0, in order), and a record
+// that only this build's recordings hold (a recorded end or failure), when there is one.
+struct RecordingContents {
+    std::vector<std::pair<long, std::string>> actions;
+    std::string ownFormRecord;
+};
+
+bool hasSuffix(const std::string& name, const std::string& suffix)
+{
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+RecordingContents listRecording(const std::string& folder)
+{
+    RecordingContents contents;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (hasSuffix(name, "_Action.dat")) {
+                const long number = std::strtol(name.substr(0, 5).c_str(), nullptr, 10);
+                if (number > 0)
+                    contents.actions.emplace_back(number, name);
+            } else if (contents.ownFormRecord.empty() && (hasSuffix(name, "_End.txt") || hasSuffix(name, "_Failed.txt"))) {
+                contents.ownFormRecord = name;
+            }
+        }
+        ::closedir(dir);
+    }
+    std::sort(contents.actions.begin(), contents.actions.end());
+    return contents;
 }
 
 // Opens a recorded file for reading as a playback may: a regular file only, not through a link
@@ -141,17 +222,108 @@ const char kEndTimedOut[] = "timed out\n";
 
 } // namespace
 
-void goxLog::markRecordingForm()
+std::string goxLog::recordingFolder()
 {
-    if (recordingMarked)
-        return;
-    recordingMarked = true;
+    return recordingFolderIn(goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder)));
+}
+
+std::string goxLog::getRecordingFolder()
+{
+    return recordingFolder();
+}
+
+std::string goxLog::recordingFolderIn(std::string comms)
+{
+    if (!comms.empty() && comms.back() != '/')
+        comms += '/';
+    // The calls of any thread record into the one recording, which the first of them starts.
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (comms == recordingComms && !recordingName.empty())
+        return comms + recordingName + "/";
+    // A recording of its own for this process in this recording folder: the one the other
+    // plug-in of the process started there, or a new one.
+    recordingComms = comms;
+    recordingName.clear();
+    recordingFailureReported = false;
+    const std::string prefix = sharedRecordingPrefix(comms);
+    const char* shared = std::getenv(SHARED_RECORDING_VARIABLE);
+    if (shared && std::strncmp(shared, prefix.c_str(), prefix.size()) == 0 && isRecordingName(shared + prefix.size())) {
+        recordingName = shared + prefix.size();
+        makeRecordingFolder();
+        return comms + recordingName + "/";
+    }
+    ::mkdir(comms.c_str(), 0755);
+    for (int attempt = 1; attempt <= 100 && recordingName.empty(); ++attempt) {
+        const std::string name = newRecordingName(attempt);
+        // Only a folder made now is taken: a name that stands for anything (another process's
+        // recording, a link) is left to it.
+        if (::mkdir((comms + name).c_str(), 0700) == 0) {
+            recordingName = name;
+        } else if (errno != EEXIST) {
+            reportRecordingFailure(comms + name, errno);
+            recordingName = name;
+        }
+    }
+    if (recordingName.empty())
+        recordingName = newRecordingName(1);
+    ::setenv(SHARED_RECORDING_VARIABLE, (prefix + recordingName).c_str(), 1);
+    writeRecordingMark();
+    return comms + recordingName + "/";
+}
+
+bool goxLog::makeRecordingFolder()
+{
+    const std::string folder = recordingComms + recordingName;
+    if (!isRealFolder(folder)) {
+        // Made again as it was made first (the recording folder moved aside, say): the records
+        // after this go there, with the mark of their form.
+        ::mkdir(recordingComms.c_str(), 0755);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (!isRealFolder(folder))
+            return false;
+    }
+    writeRecordingMark();
+    return true;
+}
+
+void goxLog::writeRecordingMark()
+{
     const std::string text = std::string(RECORDING_FORM_LINE) +
                              "\nEach call has one record under the next response number: NNNNN_Response.txt holds its "
                              "reply as it arrived, NNNNN_End.txt beside it says that the input ended before the reply "
                              "(closed, or timed out), and NNNNN_Failed.txt alone holds the error of a call that got no "
                              "reply.\n";
-    writeRecordingFile(recordingFolder() + RECORDING_FORM_FILE, text.data(), text.size());
+    const std::string path = recordingComms + recordingName + "/" + RECORDING_FORM_FILE;
+    if (const int error = writeRecordingFile(path, text.data(), text.size()))
+        reportRecordingFailure(path, error);
+}
+
+void goxLog::reportRecordingFailure(const std::string& path, int error)
+{
+    if (recordingFailureReported)
+        return;
+    recordingFailureReported = true;
+    goxLogMessage::error(GOX_SITE, "The recording cannot write %s: %s; what cannot be written is not recorded\n",
+                         path.c_str(), std::strerror(error));
+}
+
+void goxLog::record(const std::string& name, const char* data, size_t length)
+{
+    const std::string folder = recordingFolder();
+    goxTraceFlow::method(GOX_SITE, "record", "to file %s%s\n", folder.c_str(), name.c_str());
+    recordIn(folder, name, data, length);
+}
+
+void goxLog::recordIn(const std::string& folder, const std::string& name, const char* data, size_t length)
+{
+    const std::string path = folder + name;
+    int error = writeRecordingFile(path, data, length);
+    // The recording's folder is gone (moved aside): it is made again, and the record written there.
+    if (error == ENOENT && makeRecordingFolder())
+        error = writeRecordingFile(path, data, length);
+    if (error)
+        reportRecordingFailure(path, error);
 }
 
 void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION direction)
@@ -163,14 +335,13 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     if (direction == REQUEST) {
         // A request starts the next exchange: the reply before it is complete.
         endCommsExchange();
-        const std::string path = recordingFolder() + numberedName(requestCounter, "_Request.txt");
+        const std::string name = numberedName(requestCounter, "_Request.txt");
         advance(requestCounter);
-        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
         // A request carries the user's password and perhaps authentication headers; the
         // recording keeps them hidden, as the log does. Nobody reads request files back.
         std::string block(data ? data : "", length);
         requestMasker.mask(block);
-        writeRecordingFile(path, block.data(), block.size());
+        record(name, block.data(), block.size());
         return;
     }
     if (length == 0) {
@@ -180,21 +351,24 @@ void goxLog::logCommsMessage(const char* data, size_t length, COMMS_DIRECTION di
     // The blocks of one reply go into one file, written as they come (a large reply takes no
     // memory) and moved into place when the reply is complete.
     if (!recordedReply) {
-        const std::string path = nextRecordedReplyPath();
+        const std::string path = recordingFolder() + nextRecordedReplyName();
+        goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
         recordedReply = std::make_unique<goxKOVAAssetUtils::FileWriter>();
-        recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+        int error = recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+        if (error == ENOENT && makeRecordingFolder())
+            error = recordedReply->open(path, 0600, RECORDING_WRITE_FLAGS);
+        if (error)
+            reportRecordingFailure(path, error);
     }
     recordedReply->write(data, length);
 }
 
-std::string goxLog::nextRecordedReplyPath()
+std::string goxLog::nextRecordedReplyName()
 {
-    markRecordingForm();
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_Response.txt");
+    const std::string name = numberedName(responseCounter, "_Response.txt");
     recordedReplyNumber = responseCounter;
     advance(responseCounter);
-    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
-    return path;
+    return name;
 }
 
 void goxLog::logCommsInputEnd(bool timedOut)
@@ -203,13 +377,12 @@ void goxLog::logCommsInputEnd(bool timedOut)
         return;
     // A call that got nothing has an empty reply, which its end follows.
     if (!recordedReply) {
-        writeRecordingFile(nextRecordedReplyPath(), nullptr, 0);
+        record(nextRecordedReplyName(), nullptr, 0);
     } else {
         endCommsExchange();
     }
-    const std::string end = recordingFolder() + numberedName(recordedReplyNumber, "_End.txt");
     const char* text = timedOut ? kEndTimedOut : kEndClosed;
-    writeRecordingFile(end, text, std::strlen(text));
+    record(numberedName(recordedReplyNumber, "_End.txt"), text, std::strlen(text));
 }
 
 void goxLog::logCommsFailure(const std::string& error)
@@ -217,18 +390,18 @@ void goxLog::logCommsFailure(const std::string& error)
     if (!initialised)
         return;
     endCommsExchange();
-    markRecordingForm();
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_Failed.txt");
+    const std::string name = numberedName(responseCounter, "_Failed.txt");
     advance(responseCounter);
-    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
-    writeRecordingFile(path, error.data(), error.size());
+    record(name, error.data(), error.size());
 }
 
 void goxLog::endCommsExchange()
 {
     if (!recordedReply)
         return;
-    recordedReply->commit();
+    const int error = recordedReply->commit();
+    if (error)
+        reportRecordingFailure(recordingComms + recordingName + "/" + numberedName(recordedReplyNumber, "_Response.txt"), error);
     recordedReply.reset();
 }
 
@@ -256,6 +429,10 @@ void goxLog::resetPlayBackReply()
 void goxLog::setResponseCounter(uint32_t n)
 {
     responseCounter = n;
+    // The records from n on belong to the action at n (or the login before the first action) up
+    // to the next action's number.
+    const auto next = std::upper_bound(playBackActions.begin(), playBackActions.end(), n);
+    playBackBound = next == playBackActions.end() ? 0 : *next;
     resetPlayBackReply();
     previousCallKnown = false;
     playBackUnpaired.clear();
@@ -289,6 +466,14 @@ size_t goxLog::readStandAlone(char* buffer, size_t length)
         goxTraceFlow::method(GOX_SITE, "replay", "reading soap response from %s\n", path.c_str());
         playBackCall = responseCounter;
         playBackPath = path;
+        if (responseCounter == playBackBound) {
+            // The action made more calls than it did when it was recorded: the next number is
+            // the next action's, whose records are never read as this one's.
+            playBackRefusal = "The recorded reply " + path + " cannot be played back: the records of this action end before it, " +
+                              "where the next action (" + numberedName(playBackBound, "_Action.dat") +
+                              ") begins, so this call was not made when it was recorded";
+            return 0;
+        }
         advance(responseCounter);
         struct stat st;
         std::string reason;
@@ -372,12 +557,13 @@ size_t goxLog::readPastRecordedEnd()
         }
         return 0;
     }
-    // A recording of an earlier build: the input's end was recorded as the next file, empty.
+    // A recording of an earlier build: the input's end was recorded as the next file, empty. The
+    // next action's records are not this call's.
     const std::string next = playBackFolder + numberedName(responseCounter, "_Response.txt");
     struct stat st;
     std::string reason;
-    bool missing = false;
-    const int fd = openRecordedFile(next, st, reason, missing);
+    bool missing = true;
+    const int fd = responseCounter == playBackBound ? -1 : openRecordedFile(next, st, reason, missing);
     if (fd >= 0)
         ::close(fd);
     if (missing) {
@@ -402,11 +588,9 @@ void goxLog::logActionInstruction(int32_t action)
 {
     if (!initialised)
         return;
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_Action.dat");
-    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
     char bytes[4];
     std::memcpy(bytes, &action, sizeof bytes);
-    writeRecordingFile(path, bytes, sizeof bytes);
+    record(numberedName(responseCounter, "_Action.dat"), bytes, sizeof bytes);
 }
 
 void goxLog::readActionInstruction(const std::string& name, int32_t& action)
@@ -430,10 +614,8 @@ void goxLog::logActionParameters(const std::wstring& text)
 {
     if (!initialised)
         return;
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_ActionParameters.txt");
-    goxTraceFlow::method(GOX_SITE, "record", "to file %s\n", path.c_str());
     const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
-    writeRecordingFile(path, utf8.data(), utf8.size());
+    record(numberedName(responseCounter, "_ActionParameters.txt"), utf8.data(), utf8.size());
 }
 
 bool goxLog::readActionParameters(const std::string& name, std::string& text)
@@ -464,13 +646,17 @@ bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t numb
     // own, from which it is moved over the name, the owner's alone like every recording.
     std::string written;
     std::wstring failure;
-    const int error = goxKOVAAssetUtils::replaceFileBy(
-        path,
-        [&](const std::string& temporary) {
-            written = temporary;
-            return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary), failure);
-        },
-        RECORDING_WRITE_FLAGS);
+    int error = ENOENT;
+    // A recording folder that is gone is made again once, as for every record.
+    for (int attempt = 0; attempt < 2 && error == ENOENT && (attempt == 0 || makeRecordingFolder()); ++attempt) {
+        error = goxKOVAAssetUtils::replaceFileBy(
+            path,
+            [&](const std::string& temporary) {
+                written = temporary;
+                return document->saveDocumentCopy(goxKOVAStringUtils::fromUTF8(temporary), failure);
+            },
+            RECORDING_WRITE_FLAGS);
+    }
     if (error == 0)
         return true;
     // The playback of this recording opens the document first: that it is missing is said once,
@@ -492,9 +678,10 @@ bool goxLog::logCurrentDocument(const goxDocumentHelper* document, uint32_t numb
 
 void goxLog::logPreferences(const std::wstring& text, const std::wstring& folder)
 {
-    const std::string path = goxKOVAStringUtils::toUTF8(folder) + "/Preferences.txt";
+    // The recording folder as the caller found it from the preferences themselves: asking for it
+    // here would read the preferences again.
     const std::string utf8 = goxKOVAStringUtils::toUTF8(text);
-    writeRecordingFile(path, utf8.data(), utf8.size());
+    recordIn(recordingFolderIn(goxKOVAStringUtils::toUTF8(folder)), "Preferences.txt", utf8.data(), utf8.size());
 }
 
 void goxLog::readPreferences(std::wstring& text)
@@ -513,12 +700,11 @@ void goxLog::logConnectionDetails(const std::wstring& server, const std::wstring
     // Only while the server's messages are recorded: the record belongs to that recording.
     if (!isRecordingComms())
         return;
-    const std::string path = recordingFolder() + numberedName(responseCounter, "_Connect.txt");
     // The password is never stored: a playback logs in against the recorded replies and sends
     // nothing, so a fixed placeholder keeps the file's three lines.
     const std::string text = goxKOVAStringUtils::toUTF8(server) + "\n" + goxKOVAStringUtils::toUTF8(user) + "\n" +
                              RECORDED_PASSWORD_PLACEHOLDER + "\n";
-    writeRecordingFile(path, text.data(), text.size());
+    record(numberedName(responseCounter, "_Connect.txt"), text.data(), text.size());
 }
 
 void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password)
@@ -555,7 +741,7 @@ void goxLog::readConnectionDetails(std::wstring& server, std::wstring& user, std
 
 std::string goxLog::playBackFolderOf(const std::string& folder)
 {
-    std::string chosen = folder.empty() ? recordingFolder() : folder;
+    std::string chosen = folder.empty() ? latestRecordingFolder() : folder;
     convertDirectoryPathToUnixPath(chosen);
     if (!chosen.empty() && chosen.back() != '/')
         chosen += '/';
@@ -596,13 +782,61 @@ void goxLog::activatePlayBackPreferences(const std::string& folder)
     playBackFolder = chosen;
     playBackFault.clear();
     playBackPreferencesTaken = false;
-    // The recording's form, from its mark: its first line.
-    std::string mark;
-    const std::string line = RECORDING_FORM_LINE;
-    playBackMarked = readWholeFile(playBackFolder + RECORDING_FORM_FILE, mark, kMaxRecordedNote) &&
-                     mark.compare(0, line.size(), line) == 0 && (mark.size() == line.size() || mark[line.size()] == '\n');
+    readPlayBackForm();
     previousCallKnown = false;
     playBackUnpaired.clear();
+}
+
+std::string goxLog::latestRecordingFolder()
+{
+    // The last of the names, which sort by time. A recording folder without any holds the records
+    // of an earlier build itself.
+    const std::string comms = goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder));
+    std::string latest;
+    if (DIR* dir = ::opendir(comms.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name > latest && isRecordingName(name) && isRealFolder(comms + name))
+                latest = name;
+        }
+        ::closedir(dir);
+    }
+    return latest.empty() ? comms : comms + latest + "/";
+}
+
+void goxLog::readPlayBackForm()
+{
+    const RecordingContents contents = listRecording(playBackFolder);
+    playBackActions.clear();
+    for (const auto& action : contents.actions)
+        playBackActions.push_back(static_cast<uint32_t>(action.first));
+    playBackBound = 0;
+    // The recording's form, from its mark: its first line.
+    const std::string path = playBackFolder + RECORDING_FORM_FILE;
+    std::string mark, why;
+    const std::string line = RECORDING_FORM_LINE;
+    const bool read = readWholeFile(path, mark, kMaxRecordedNote, &why);
+    playBackMarked = read && mark.compare(0, line.size(), line) == 0 && (mark.size() == line.size() || mark[line.size()] == '\n');
+    if (playBackMarked)
+        return;
+    // Earlier builds made no mark, and neither recorded ends nor failures nor kept a recording in
+    // a folder of its own: a folder that shows any of these is this build's, its mark lost.
+    std::string name = playBackFolder.substr(0, playBackFolder.size() - 1);
+    name.erase(0, name.find_last_of('/') + 1);
+    std::string sign;
+    if (read || !why.empty())
+        sign = "its mark " + path + (why.empty() ? " does not begin with \"" + line + "\"" : " cannot be read: " + why);
+    else if (!contents.ownFormRecord.empty())
+        sign = "it holds " + contents.ownFormRecord;
+    else if (isRecordingName(name))
+        sign = "its folder is named as this build names a recording";
+    if (sign.empty())
+        return;
+    playBackMarked = true;
+    goxShowAlert::method(GOX_SITE,
+                         "The recording " + playBackFolder + " is of this build's form (" + sign + "), but " +
+                             RECORDING_FORM_FILE + " does not mark it so: it is played back as this build's recording\n",
+                         goxLog::warning);
 }
 
 void goxLog::deActivatePlayBackPreferences()
@@ -655,23 +889,9 @@ void goxLog::convertDirectoryPathToUnixPath(std::string& path)
 
 std::vector<std::string> goxLog::getActionFiles() const
 {
-    static const std::string suffix = "_Action.dat";
-    std::vector<std::pair<long, std::string>> found;
-    if (DIR* dir = ::opendir(playBackFolder.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            const long number = std::strtol(name.substr(0, 5).c_str(), nullptr, 10);
-            if (number > 0)
-                found.emplace_back(number, name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(found.begin(), found.end());
     std::vector<std::string> names;
-    for (const auto& f : found)
-        names.push_back(f.second);
+    for (const auto& action : listRecording(playBackFolder).actions)
+        names.push_back(action.second);
     return names;
 }
 

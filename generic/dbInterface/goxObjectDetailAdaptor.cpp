@@ -725,7 +725,7 @@ std::shared_ptr<goxAssetContentFile> goxObjectDetailAdaptor::downloadAssetDetail
         }
     }
     if (log->isRecordingComms())
-        recordDownloadedFile(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + nextName(),
+        recordDownloadedFile(goxKOVAStringUtils::fromUTF8(log->getRecordingFolder()) + nextName(),
                              result ? result->path() : std::string());
     return result;
 }
@@ -903,7 +903,7 @@ bool goxObjectDetailAdaptor::downloadFile(const std::string& processID, std::vec
     if (log->isRecordingComms()) {
         int32_t n = log->getDownloadCounter();
         log->setDownloadCounter(n + 1);
-        recordDownload(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + L"file_download" +
+        recordDownload(goxKOVAStringUtils::fromUTF8(log->getRecordingFolder()) + L"file_download" +
                            std::to_wstring(n),
                        result);
     }
@@ -940,7 +940,7 @@ bool downloadInto(const std::string& processID, goxKOVAAssetUtils::FileWriter& w
     if (log->isRecordingComms()) {
         int32_t n = log->getDownloadCounter();
         log->setDownloadCounter(n + 1);
-        recordDownloadedFile(goxKOVAAssetUtils::getFolderPath(goxKOVAAssetUtils::kCommsFolder) + L"file_download" +
+        recordDownloadedFile(goxKOVAStringUtils::fromUTF8(log->getRecordingFolder()) + L"file_download" +
                                  std::to_wstring(n),
                              downloaded ? recorded : std::string());
     }

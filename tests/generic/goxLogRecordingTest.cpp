@@ -48,20 +48,33 @@ protected:
                         "<goxLogRule category=\"replay\" level=\"debug\" target=\"t\" /></goxLogOptions>");
         log->initialise();
     }
-    std::string comms() const { return home.processFolder() + "comms/"; }
-    // The names in the recording folder but its working-folder mark, the mark of its form and the
-    // preferences (which every read of them records), sorted: the numbered recordings and whatever a writer left.
+    // The recording folder of the process folder, and the folder of this process's recording in it.
+    std::string commsRoot() const { return home.processFolder() + "comms/"; }
+    std::string comms() const { return log->getRecordingFolder(); }
+    // The names in the recording's folder but the mark of its form and the preferences (which
+    // every read of them records), sorted: the numbered recordings and whatever a writer left.
     std::vector<std::string> recordingFolderNames() const
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(comms())) {
             const std::string name = entry.path().filename().string();
-            if (name != goxKOVAStringUtils::toUTF8(goxKOVAAssetUtils::kWorkingFolderMarker) && name != "Preferences.txt" &&
-                name != goxLog::RECORDING_FORM_FILE)
+            if (name != "Preferences.txt" && name != goxLog::RECORDING_FORM_FILE)
                 names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Plays back from `first` a complete reply, "<complete/>", and the call after it, which ends
+    // without a byte: how it ended is left for the caller to look at.
+    void playBackCompleteThenEmpty(const std::string& folder, uint32_t first)
+    {
+        char buffer[256];
+        log->activatePlayBackPreferences(folder);
+        log->setResponseCounter(first);
+        log->startPlayBackReply();
+        EXPECT_EQ(std::string(buffer, log->readStandAlone(buffer, sizeof buffer)), "<complete/>");
+        log->startPlayBackReply();
+        EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
     }
     std::vector<std::string> alerts() const
     {
@@ -84,7 +97,7 @@ TEST_F(Recording, NothingIsRecordedBeforeInitialise)
     log->logConnectionDetails(L"s", L"u", "p");
     EXPECT_EQ(log->getRequestCounter(), 1u);
     EXPECT_EQ(log->getResponseCounter(), 1u);
-    EXPECT_FALSE(fs::exists(comms()));
+    EXPECT_FALSE(fs::exists(commsRoot()));
 }
 
 TEST_F(Recording, ExchangesAreRecordedAndPlayedBackByteForByte)
@@ -466,7 +479,8 @@ TEST_F(Recording, APlaybackOfTheRecordingFolderReadsThePreferencesRecordedThere)
     goxKOVAAppDataHolder live = goxKOVAUtils::getKOVAAppDataHolder(false);
     live.userName = L"recorded user";
     goxKOVAUtils::setKOVAAppDataHolder(live);
-    goxKOVAUtils::getKOVAAppDataHolder(false);  // recorded into comms/Preferences.txt
+    goxKOVAUtils::getKOVAAppDataHolder(false);  // recorded into the recording's Preferences.txt
+    const std::string recording = comms();
     live.userName = L"later user";
     goxKOVAUtils::setKOVAAppDataHolder(live);
     // Recording off, as after the run that recorded.
@@ -478,11 +492,149 @@ TEST_F(Recording, APlaybackOfTheRecordingFolderReadsThePreferencesRecordedThere)
 
     host::Session::current().clearAlerts();
     log->activatePlayBackPreferences("");
-    EXPECT_EQ(log->getPlayBackFolder(), comms());
+    EXPECT_EQ(log->getPlayBackFolder(), recording);
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"recorded user");
     EXPECT_EQ(alerts(), std::vector<std::string>());
     log->deActivatePlayBackPreferences();
     EXPECT_EQ(goxKOVAUtils::getKOVAAppDataHolder(false).userName, L"later user");
+}
+
+// Each run records into a folder of its own in comms, named so that the folders sort by time: the
+// other plug-in of the process (a log of its own) records into the same one, a later process (or
+// a child the shared variable passed to) into a new one. A playback without a folder reads the
+// latest only, never another run's records; an earlier run's plays back when it is named.
+TEST_F(Recording, EachRunRecordsIntoAFolderOfItsOwn)
+{
+    initialiseRecording();
+    log->logCommsMessage("<first run/>", 12, goxLog::RESPONSE);
+    log->endCommsExchange();
+    const std::string first = comms();
+    ASSERT_EQ(first.compare(0, commsRoot().size(), commsRoot()), 0);
+    EXPECT_TRUE(fs::exists(first + "00001_Response.txt"));
+    EXPECT_EQ(mode(first.substr(0, first.size() - 1)), 0700u);
+    const char* shared = std::getenv(goxLog::SHARED_RECORDING_VARIABLE);
+    ASSERT_NE(shared, nullptr);
+    const std::string sharedValue = shared;
+
+    // The other plug-in of this process.
+    log->resetForTesting();
+    ::setenv(goxLog::SHARED_RECORDING_VARIABLE, sharedValue.c_str(), 1);
+    initialiseRecording();
+    log->logConnectionDetails(L"http://server", L"demo", "demo");
+    EXPECT_EQ(comms(), first);
+    EXPECT_TRUE(fs::exists(first + "00001_Connect.txt"));
+
+    // A later run, started by this one (the shared variable names another process).
+    log->resetForTesting();
+    ::setenv(goxLog::SHARED_RECORDING_VARIABLE, ("1\n" + sharedValue.substr(sharedValue.find('\n') + 1)).c_str(), 1);
+    initialiseRecording();
+    log->logCommsFailure("Connection refused");
+    const std::string second = comms();
+    EXPECT_NE(second, first);
+    EXPECT_GT(second, first) << "later recordings sort after earlier ones";
+    EXPECT_FALSE(fs::exists(second + "00001_Response.txt"));
+    EXPECT_TRUE(fs::exists(second + "00001_Failed.txt"));
+    EXPECT_TRUE(fs::exists(second + goxLog::RECORDING_FORM_FILE));
+
+    // Played back without a folder: the latest recording, whose call failed as it did live.
+    char buffer[256];
+    log->activatePlayBackPreferences("");
+    EXPECT_EQ(log->getPlayBackFolder(), second);
+    log->setResponseCounter(1);
+    EXPECT_EQ(log->readStandAlone(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(log->getPlayBackRefusal(), "The call recorded in " + second +
+                                             "00001_Failed.txt failed when it was recorded: Connection refused");
+    log->deActivatePlayBackPreferences();
+    // The earlier run, named.
+    log->activatePlayBackPreferences(first);
+    log->setResponseCounter(1);
+    const size_t n = log->readStandAlone(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), "<first run/>");
+    log->deActivatePlayBackPreferences();
+}
+
+// A recording folder moved aside during a session is made again as the start made it, with the
+// mark of its form, and the recording goes on there: a call that timed out after a complete one
+// plays back timing out, as it did live. Where nothing can be written, the first record that
+// fails says so in the log, once.
+TEST_F(Recording, ARecordingFolderMovedAsideIsMadeAgainWithItsMark)
+{
+    initialiseRecording();
+    log->logCommsMessage("<before/>", 9, goxLog::RESPONSE);
+    log->endCommsExchange();
+    const std::string recording = comms();
+    fs::rename(commsRoot(), home.path() + "/moved-aside");
+    log->logCommsMessage("<complete/>", 11, goxLog::RESPONSE);
+    log->endCommsExchange();
+    log->logCommsInputEnd(true);
+    EXPECT_EQ(comms(), recording);
+    EXPECT_EQ(rawFile(recording + "00002_Response.txt"), "<complete/>");
+    EXPECT_EQ(rawFile(recording + "00003_End.txt"), "timed out\n");
+    EXPECT_EQ(rawFile(recording + goxLog::RECORDING_FORM_FILE).rfind(std::string(goxLog::RECORDING_FORM_LINE) + "\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(home.path() + "/moved-aside/" + recording.substr(commsRoot().size()) + "00001_Response.txt"));
+
+    host::Session::current().clearAlerts();
+    playBackCompleteThenEmpty(recording, 2);
+    EXPECT_EQ(log->getPlayBackRefusal(), "");
+    EXPECT_TRUE(log->playBackInputTimedOut());
+    log->deActivatePlayBackPreferences();
+    EXPECT_EQ(alerts(), std::vector<std::string>());
+
+    // No folder can be made where a file stands: the records are lost, and said so once.
+    fs::rename(commsRoot(), home.path() + "/moved-again");
+    TempHome::write(commsRoot().substr(0, commsRoot().size() - 1), "a file where the folder was");
+    for (int i = 0; i < 3; ++i) {
+        log->logCommsMessage("GET /x", 6, goxLog::REQUEST);
+        log->logCommsFailure("Connection refused");
+    }
+    const std::string trace = rawFile(home.processFolder() + "logs/trace.log");
+    const std::string said = "The recording cannot write " + recording;
+    const size_t at = trace.find(said);
+    ASSERT_NE(at, std::string::npos) << trace;
+    EXPECT_EQ(trace.find(said, at + 1), std::string::npos) << trace;
+}
+
+// A folder whose records are of this build's form (a recorded end or failure, or a recording's
+// folder name) but whose mark is missing or edited is named in one alert and played back in that
+// form; a folder of an earlier build's records plays back as one, without a word.
+TEST_F(Recording, ARecordingOfThisBuildWithoutItsMarkIsNamed)
+{
+    const std::string folder = home.path() + "/kept/";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string sign;  // empty: an earlier build's
+    } cases[] = {
+        {"mark missing", [&] { TempHome::write(folder + "00002_End.txt", "timed out\n"); }, "it holds 00002_End.txt"},
+        {"mark edited",
+         [&] {
+             TempHome::write(folder + goxLog::RECORDING_FORM_FILE, "KOVA recording: edited\n");
+             TempHome::write(folder + "00002_End.txt", "timed out\n");
+         },
+         "its mark " + folder + goxLog::RECORDING_FORM_FILE + " does not begin with \"" + goxLog::RECORDING_FORM_LINE + "\""},
+        {"earlier build", [] {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        TempHome::write(folder + "00001_Response.txt", "<complete/>");
+        TempHome::write(folder + "00002_Response.txt", "");
+        c.make();
+        host::Session::current().clearAlerts();
+        playBackCompleteThenEmpty(folder, 1);
+        if (c.sign.empty()) {
+            EXPECT_EQ(alerts(), std::vector<std::string>());
+            EXPECT_NE(log->getPlayBackRefusal().find("cannot be paired with its call"), std::string::npos);
+        } else {
+            EXPECT_EQ(alerts(), std::vector<std::string>{"The recording " + folder + " is of this build's form (" + c.sign +
+                                                         "), but Recording.txt does not mark it so: it is played back "
+                                                         "as this build's recording\n"});
+            EXPECT_EQ(log->getPlayBackRefusal(), "");
+            EXPECT_TRUE(log->playBackInputTimedOut());
+        }
+        log->deActivatePlayBackPreferences();
+    }
 }
 
 // A link planted under a recording's name, a hard link to a file elsewhere or symbolic links

@@ -85,13 +85,14 @@ const StepHelp kSteps[] = {
      "update every link of the front document from its file (the linked items lose the plug-ins' data, as in a host)"},
     {"playback", "[FOLDER]",
      "play back a recording of the server's exchanges and the recorded actions through the logic plug-in's\n"
-     "      command facade (runRecordedMessages): FOLDER, or the plug-in's own recording folder (comms in its\n"
-     "      process folder) when none is given; no server is asked. Recording is switched off in the log options\n"
-     "      first (docs/scripting.md); the replies come from the recording and its alerts are printed. The\n"
-     "      recording's preferences and log-in serve the playback only: the runner's own are as before after it.\n"
-     "      Fails with \"nothing was played back: ...\" when the playback is refused (recording is on) or the\n"
-     "      folder holds no recording, and names the record when one of the recording is missing or cannot be\n"
-     "      played back; what the recorded run answered (a place that failed live, failing alike) is no failure"},
+     "      command facade (runRecordedMessages): FOLDER, or the latest recording in the plug-in's recording\n"
+     "      folder (comms in its process folder) when none is given; no server is asked. Recording is switched\n"
+     "      off in the log options first (docs/scripting.md); the replies come from the recording and its alerts\n"
+     "      are printed. The recording's preferences and log-in serve the playback only: the runner's own are as\n"
+     "      before after it. Fails with \"nothing was played back: ...\" when the playback is refused (recording\n"
+     "      is on) or the folder holds no recording, and names the record when one of the recording is missing\n"
+     "      or cannot be played back; what the recorded run answered (a place that failed live, failing alike)\n"
+     "      is no failure"},
 };
 
 std::string stepNames()

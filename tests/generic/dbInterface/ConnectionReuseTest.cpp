@@ -333,7 +333,7 @@ TEST_F(ConnectionReuse, RecordingAndPlaybackNeverUseAKeptContext) {
     ASSERT_EQ(contexts(user), 3u);
     EXPECT_EQ(server.count("connections"), 2) << "the recorded call opened its own connection";
     EXPECT_EQ(kovaWSContext::idleCount(), 0u) << "nor is its context kept";
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     const std::string response = TempHome::read(comms + "00001_Response.txt");
     EXPECT_EQ(response.rfind("HTTP/1.1 200", 0), 0u) << response;
     EXPECT_NE(TempHome::read(comms + "00001_Request.txt").find("getContextList"), std::string::npos);

@@ -362,7 +362,7 @@ TEST_F(SoapSetUp, RecordsExchangesMaskedAndPlaysThemBackWithoutAServer) {
     std::string error;
     ASSERT_EQ(contextCount(user, error), 3) << error;
 
-    std::filesystem::path comms = processFolder / "comms";
+    std::filesystem::path comms = goxLog::it()->getRecordingFolder();
     auto read = [](const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -464,7 +464,7 @@ TEST_F(SoapTls, PlaysBackAnHttpsRecordingWithoutAServer) {
     ASSERT_EQ(contextCount(user, error), 3) << error;
     server.stop();
 
-    goxLog::it()->activatePlayBackPreferences((processFolder / "comms").string());
+    goxLog::it()->activatePlayBackPreferences(goxLog::it()->getRecordingFolder());
     goxLog::it()->setResponseCounter(1);
     EXPECT_EQ(contextCount(user, error), 3) << error;
     goxLog::it()->deActivatePlayBackPreferences();
@@ -743,7 +743,7 @@ TEST_F(SoapSetUp, ALongPasswordLeavesNoTraceInTheRecordingOrTheLog) {
                     << entry.path() << " holds the password from " << at;
     }
     EXPECT_GE(files, 3u) << "the request, the reply and the log were written";
-    EXPECT_TRUE(std::filesystem::exists(processFolder / "comms" / "00002_Request.txt"))
+    EXPECT_TRUE(std::filesystem::exists(goxLog::it()->getRecordingFolder() + "00002_Request.txt"))
         << "the request took more than one block";
 }
 

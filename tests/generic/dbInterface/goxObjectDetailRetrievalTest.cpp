@@ -489,7 +489,7 @@ TEST_F(ObjectRetrieval, DownloadsAreRecordedAndPlayedBackWithTheServerStopped) {
     };
     std::vector<goxObjectDetail> recorded = fetch();
     ASSERT_EQ(recorded.size(), 2u);
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     std::vector<unsigned char> front = fileBytes("x100-front.png");
     EXPECT_EQ(TempHome::read(comms + "asset1"), std::string(front.begin(), front.end()));
     ASSERT_TRUE(std::filesystem::exists(comms + "asset2"));  // the 404 asset: empty

@@ -415,8 +415,8 @@ TEST_F(Finding, WhileRecordingAFailedDownloadStillWritesItsEmptyFile) {
                "<goxLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />");
     ASSERT_TRUE(goxLog::it()->isRecordingComms());
     int32_t n = goxLog::it()->getDownloadCounter();
-    std::string comms = home.processFolder() + "comms/";
-    // A recording left by an earlier run under the same name, readable by others.
+    const std::string comms = goxLog::it()->getRecordingFolder();
+    // A file left under the same name, readable by others.
     std::filesystem::create_directories(comms);
     TempHome::write(comms + "file_download" + std::to_string(n + 1), "an earlier run's");
     std::filesystem::permissions(comms + "file_download" + std::to_string(n + 1), std::filesystem::perms(0644));

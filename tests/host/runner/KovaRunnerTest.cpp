@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/DataSetCopy.h"
@@ -70,6 +71,21 @@ protected:
         const std::string path = home.path() + "/runner-settings.json";
         TempHome::write(path, json);
         return path;
+    }
+    // The recordings' folders in the process folder's recording folder, in the order of their
+    // names (that of the time they were made); the recording folder itself when it holds none.
+    std::vector<std::string> recordings() const
+    {
+        const std::string comms = home.processFolder() + "comms/";
+        std::vector<std::string> folders;
+        if (std::filesystem::is_directory(comms))
+            for (const auto& entry : std::filesystem::directory_iterator(comms))
+                if (entry.is_directory())
+                    folders.push_back(entry.path().string() + "/");
+        std::sort(folders.begin(), folders.end());
+        if (folders.empty())
+            folders.push_back(comms);
+        return folders;
     }
     // A file in the home folder as the runner names it, which runs outside it: from the home folder.
     std::string shown(const std::string& path) const { return "~" + path.substr(home.path().size()); }
@@ -885,6 +901,95 @@ TEST_F(Runner, ThePlaybackStepFailsWhenTheRecordingWasNotPlayedBackWhole)
     const Outcome replayed = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + failedLive});
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("\nplayed back " + shown(failedLive)), std::string::npos) << replayed.output;
+}
+
+// Two runs recording one after the other into one process folder: each run's records go into a
+// folder of their own, so the second run, whose server refused the connection, plays back failing
+// alike and placing nothing (no reply of the first run stands in), and the first, named, plays back
+// placed. The playback step without a folder takes the latest.
+TEST_F(Runner, TwoRunsRecordingOneAfterTheOtherEachPlayBackAsTheyWentLive)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string address = server->httpServer();
+    const std::string first = recordPlace(home, address, "P101");
+    // The second run's server refuses the connection: its log-in and its place fail.
+    switchRecording(home, true);
+    const Outcome second = runRunner({"--plugin", KOVA_LOGIC_PLUGIN,
+                                      "eval app.kovaLogic.dbConnect('http://127.0.0.1:1', 'demo', 'demo')",
+                                      "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json",
+                                      placeStep("P101")});
+    ASSERT_EQ(second.status, 1) << second.output;
+    ASSERT_EQ(second.output.find("X200 Camera"), std::string::npos) << second.output;
+    switchRecording(home, false);
+    TempHome::write(latestRecording(home) + "00001_Connect.txt", address + "\ndemo\n-\n");
+    server.reset();
+
+    const Outcome latest = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback", "items"});
+    EXPECT_EQ(latest.output.find("X200 Camera"), std::string::npos) << latest.output;
+    EXPECT_NE(latest.output.find("failed when it was recorded"), std::string::npos) << latest.output;
+    EXPECT_EQ(latest.output.find("The server's reply is not"), std::string::npos) << latest.output;
+    EXPECT_EQ(recordings(), (std::vector<std::string>{first, latestRecording(home)}));
+    const Outcome earlier = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + first, "items"});
+    EXPECT_EQ(earlier.status, 0) << earlier.output;
+    EXPECT_NE(earlier.output.find("X200 Camera"), std::string::npos) << earlier.output;
+    EXPECT_EQ(earlier.output.find("alert"), std::string::npos) << earlier.output;
+}
+
+// Two runners recording at once into one process folder: each records into a folder of its own,
+// and each recording plays back the place of its own run.
+TEST_F(Runner, TwoRunnersRecordingAtOnceEachPlayBackTheirOwnPlace)
+{
+    auto server = std::make_unique<kovatest::SampleServerProcess>();
+    ASSERT_TRUE(server->running());
+    const std::string address = server->httpServer();
+    switchRecording(home, true);
+    const std::string open = "open " KOVA_SOURCE_DIR "/samples/templates/modular-catalogue.json";
+    const std::map<std::string, std::string> placed = {{"P101", "X200 Camera"}, {"P110", "M200 Camera"}};
+    std::map<std::string, Outcome> live = {{"P101", {}}, {"P110", {}}};
+    {
+        std::vector<std::thread> runners;
+        for (const auto& [object, name] : placed)
+            runners.emplace_back([&, object = object] {
+                live.at(object) = runRunner({"--plugin", KOVA_LOGIC_PLUGIN,
+                                          "eval app.kovaLogic.dbConnect('" + address + "', 'demo', 'demo')", open,
+                                          placeStep(object), "items"});
+            });
+        for (std::thread& runner : runners)
+            runner.join();
+    }
+    for (const auto& [object, name] : placed) {
+        ASSERT_EQ(live[object].status, 0) << live[object].output;
+        ASSERT_NE(live[object].output.find(name), std::string::npos) << live[object].output;
+    }
+    server.reset();
+    switchRecording(home, false);
+
+    // Each recording is found by the object its place names.
+    std::map<std::string, std::string> folderOf;
+    for (const std::string& folder : recordings()) {
+        TempHome::write(folder + "00001_Connect.txt", address + "\ndemo\n-\n");
+        if (!std::filesystem::is_directory(folder))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().string().ends_with("_ActionParameters.txt"))
+                for (const auto& [object, name] : placed)
+                    if (TempHome::read(entry.path().string()).find("O=\"" + object + "\"") != std::string::npos)
+                        folderOf[object] += folder;
+    }
+    for (const auto& [object, name] : placed) {
+        SCOPED_TRACE(object);
+        const Outcome played = runRunner({"--plugin", KOVA_LOGIC_PLUGIN, "playback " + folderOf[object], "items"});
+        EXPECT_EQ(played.status, 0) << played.output;
+        EXPECT_NE(played.output.find(name), std::string::npos) << played.output;
+        EXPECT_EQ(played.output.find("alert"), std::string::npos) << played.output;
+        for (const auto& [other, otherName] : placed) {
+            if (other != object) {
+                EXPECT_EQ(played.output.find(otherName), std::string::npos) << played.output;
+            }
+        }
+    }
+    EXPECT_EQ(recordings().size(), 2u);
 }
 
 // A place of several objects goes on past those the server has nothing for: the others are

@@ -95,7 +95,9 @@ protected:
         goxLog::it()->ensureConfig(true);
         ASSERT_FALSE(goxLog::it()->isOn(goxLog::msgrecord, "commsState"));
     }
-    std::string comms() const { return home.processFolder() + "comms/"; }
+    // The folder of this process's recording, in the recording folder of the process folder.
+    std::string comms() const { return goxLog::it()->getRecordingFolder(); }
+    std::string commsRoot() const { return home.processFolder() + "comms/"; }
 
     // P100 picked up from the laid-out document D20 in version V-100, at (x, y) of the page.
     goxPlaceData product(host::Database* db, double x, double y) const
@@ -163,7 +165,7 @@ TEST_F(PlaceAction, AProductGoesThroughThePlaceHandler)
     EXPECT_EQ(frameCount(*destination), 3u);
     EXPECT_TRUE(gPaginations.empty());
     // Nothing recorded while recording is off.
-    EXPECT_FALSE(std::filesystem::exists(comms()) && !std::filesystem::is_empty(comms()));
+    EXPECT_FALSE(std::filesystem::exists(commsRoot()) && !std::filesystem::is_empty(commsRoot()));
 }
 
 TEST_F(PlaceAction, AModuleIsPaginatedAtThePageUnderTheDropPoint)
@@ -442,6 +444,68 @@ TEST_F(PlaceAction, RecordedPlacesReplayWithTheServerStopped)
     EXPECT_EQ(none.failure, empty + " holds no recording");
     EXPECT_FALSE(log->isPlayBackRunning());
     EXPECT_EQ(host::Session::current().documents().size(), open + 1);
+}
+
+// Each action of a playback reads only its own records: with a reply of the first of two
+// recorded places cut short or missing, the first place's calls past its records fail naming the
+// next action, and the second place, intact, places as it did live.
+TEST_F(PlaceAction, AnActionsCallsNeverReadTheNextActionsRecords)
+{
+    recordExchanges();
+    startAndLogin();
+    goxLog* log = goxLog::it();
+    host::Database* db = newDestination();
+    const uint32_t first = log->getResponseCounter();
+    goxPlaceData one = product(db, 72, 72);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, one, L""));
+    const uint32_t second = log->getResponseCounter();
+    goxPlaceData two = product(db, 72, 400);
+    ASSERT_TRUE(goxXMLActionHandler::performPlace(*destination, two, L""));
+    ASSERT_EQ(frameCount(*destination), 6u);
+    destination->close(false);
+    server->stop();
+    goxDocumentCache::it().flush(false);
+    goxCachedDoc::flushCache();
+    logWithoutRecording();
+    const std::string recording = comms();
+
+    const std::string pastItsRecords = "the records of this action end before it, where the next action (" +
+                                       goxRunAction::numberedName(second, "_Action.dat") + ") begins";
+    size_t refused = 0;
+    for (uint32_t damaged = first; damaged < second; ++damaged) {
+        for (const bool missing : {false, true}) {
+            SCOPED_TRACE(goxRunAction::numberedName(damaged, missing ? " missing" : " cut"));
+            const std::string folder = home.path() + "/damaged/";
+            std::filesystem::remove_all(folder);
+            std::filesystem::copy(recording, folder);
+            const std::string reply = folder + goxRunAction::numberedName(damaged, "_Response.txt");
+            if (missing)
+                std::filesystem::remove(reply);
+            else
+                std::filesystem::resize_file(reply, std::filesystem::file_size(reply) / 2);
+            if (held) {
+                held->close(false);
+                held.reset();
+            }
+            host::Session::current().clearAlerts();
+            replay(folder);
+            ASSERT_NE(held, nullptr);
+            // What the second place placed: P100 400 points down the page, as live.
+            size_t low = 0;
+            const goxPageItemFilter filter(true, true, true, false, false, false, true, false, false, false);
+            forEachPageItem(goxPageFactory::createPageItemIterator(filter, held.get()),
+                            [&](std::unique_ptr<goxPageItem>& item) {
+                                double l = 0, t = 0, r = 0, b = 0;
+                                item->getLocation(l, t, r, b, false, false);
+                                low += t >= 390;
+                            });
+            EXPECT_EQ(low, 3u) << dump(*held);
+            for (const auto& alert : host::Session::current().alerts())
+                refused += goxKOVAStringUtils::toUTF8(goxKOVAStringUtils::fromUTF16(alert.text)).find(pastItsRecords) !=
+                           std::string::npos;
+        }
+    }
+    EXPECT_GT(refused, 0u) << "some damage makes the first place call past its records";
 }
 
 // The first place recorded after the login records a copy of the user's document: the document

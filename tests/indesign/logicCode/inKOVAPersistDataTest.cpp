@@ -282,7 +282,12 @@ TEST_F(PersistDataTest, ReadingThePreferencesParsesAndWritesNothing)
         ASSERT_EQ(&goxKOVAUtils::getKOVAAppDataHolder(false), first);
     EXPECT_EQ(inKOVAPersistCounters::parses(), parses);
     EXPECT_EQ(first->userName, L"reader");
-    EXPECT_FALSE(std::filesystem::exists(goxKOVAStringUtils::toUTF8(first->getProcessFolder()) + "/comms/Preferences.txt"));
+    const std::string comms = goxKOVAStringUtils::toUTF8(first->getProcessFolder()) + "/comms";
+    if (std::filesystem::exists(comms)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(comms)) {
+            EXPECT_NE(entry.path().filename(), "Preferences.txt") << entry.path();
+        }
+    }
 }
 
 TEST_F(PersistDataTest, TheDeleteFileCommandDeletesItsPathAndNothingElse)

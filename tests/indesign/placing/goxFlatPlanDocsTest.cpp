@@ -477,7 +477,7 @@ TEST_F(PlanDocs, WhileRecordingTheCreationIsRecordedFirst)
     auto recorded = [&](const std::string& ending) {
         std::vector<std::string> found;
         if (std::filesystem::exists(folder + "comms"))
-            for (const auto& entry : std::filesystem::directory_iterator(folder + "comms"))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "comms"))
                 if (entry.path().filename().string().ends_with(ending))
                     found.push_back(TempHome::read(entry.path().string()));
         return found;

@@ -261,11 +261,18 @@ TEST_F(UIFacadeOverDouble, SearchesTakeTheEffectiveContextAndTheRightWorkspace)
 TEST_F(UIFacadeOverDouble, TheConnectionIsRecordedOnlyWhileTheServersMessagesAre)
 {
     const std::string comms = fHome.processFolder() + "comms/";
+    const auto connectFiles = [&] {
+        size_t found = 0;
+        if (std::filesystem::exists(comms))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(comms))
+                found += entry.path().filename() == "00001_Connect.txt";
+        return found;
+    };
     goxUIDBFacade& facade = *goxUIDBFacade::it();
     std::filesystem::create_directories(fHome.processFolder());
     goxLog::it()->initialise();
     ASSERT_TRUE(facade.authenticate(L"http://kova", L"demo", "ZGVtbw==", L"", 0, L"", ""));
-    EXPECT_FALSE(std::filesystem::exists(comms + "00001_Connect.txt"));
+    EXPECT_EQ(connectFiles(), 0u);
 
     goxLog::it()->resetForTesting();
     TempHome::write(fHome.processFolder() + "inKOVALogOptions.xml",
@@ -274,7 +281,8 @@ TEST_F(UIFacadeOverDouble, TheConnectionIsRecordedOnlyWhileTheServersMessagesAre
                         "target=\"t\" /></goxLogOptions>");
     goxLog::it()->initialise();
     ASSERT_TRUE(facade.authenticate(L"http://kova", L"demo", "ZGVtbw==", L"", 0, L"", ""));
-    EXPECT_EQ(TempHome::read(comms + "00001_Connect.txt").substr(0, 12), "http://kova\n");
+    EXPECT_EQ(TempHome::read(goxLog::it()->getRecordingFolder() + "00001_Connect.txt").substr(0, 12), "http://kova\n");
+    EXPECT_EQ(connectFiles(), 1u);
     goxLog::it()->resetForTesting();
 }
 

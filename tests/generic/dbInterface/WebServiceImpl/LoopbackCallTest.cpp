@@ -643,7 +643,7 @@ TEST(SoapLoopback, AReplyAtTheBoundIsReadLiveAndPlayedBackAndOneByteMoreIsRefuse
         const std::string answer = call(server.port());
         EXPECT_EQ(answer, "read " + std::to_string(filler)) << answer.substr(0, 300);
     }
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     log->activatePlayBackPreferences(comms);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);

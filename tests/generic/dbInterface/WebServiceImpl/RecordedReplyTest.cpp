@@ -207,7 +207,7 @@ TEST_F(RecordedReply, AFileThatIsNoRecordedReplyEndsItsCallNamingIt)
 // its own reply.
 TEST_F(RecordedReply, AChangedReplyFailsItsOwnCallAndTheNextReadsItsOwn)
 {
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     const uint32_t first = log->getResponseCounter();
     for (size_t filler : {3000, 5000}) {
         LoopbackServer server({reply(filler)}, 0, 0);
@@ -246,7 +246,7 @@ TEST_F(RecordedReply, AChangedReplyFailsItsOwnCallAndTheNextReadsItsOwn)
 // its playback is refused as the live call was.
 TEST_F(RecordedReply, AReplyRefusedAtItsHeadIsRecordedAsItCameAndRefusedAgain)
 {
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     const uint32_t first = log->getResponseCounter();
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 1099511627776\r\n\r\n";
     {
@@ -267,7 +267,7 @@ TEST_F(RecordedReply, AReplyRefusedAtItsHeadIsRecordedAsItCameAndRefusedAgain)
 // call reads its own reply: no fault of the playback.
 TEST_F(RecordedReply, EveryCallPlaysBackAsItWentLive)
 {
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     goxKOVAAppDataHolder preferences = goxKOVAUtils::getKOVAAppDataHolder();
     preferences.soapTimeout = 1;
     goxKOVAUtils::setKOVAAppDataHolder(preferences);
@@ -392,7 +392,7 @@ TEST_F(RecordedReply, AReplyCutShortFailsNamingItsFile)
 // live whose file, with its framing, is larger than the bound is read on playback too.
 TEST_F(RecordedReply, AReplyIsBoundedOnPlaybackAsItWasLive)
 {
-    const std::string comms = home.processFolder() + "comms/";
+    const std::string comms = goxLog::it()->getRecordingFolder();
     const std::string whole = reply(0);
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
     const std::string xml = whole.substr(whole.find("<?xml"));
