@@ -249,8 +249,8 @@ HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" --prefs "$WORK/links-h
 rm -f "$PLACED"
 # Recording and playback (docs/scripting.md): with "commsState" at "msgrecord" in the log options
 # of a home of its own, a run logs in and places P101 through D10 into the modular catalogue,
-# recorded into the process folder's "comms"; the connection file a script's login leaves out is
-# written there. Then, recording off, a second run plays the recording back and draws the document
+# recorded into a folder of its own in the process folder's "comms"; the connection file a
+# script's login leaves out is written there. Then, recording off, a second run plays the recording back and draws the document
 # it placed into; the server's request count shows it was not asked, and the drawing is the
 # recorded run's own.
 REC_HOME=$WORK/record-home
@@ -271,9 +271,10 @@ HOME="$REC_HOME" KOVA_PASSWORD=demo "${RUNNER[@]}" "eval 'logged in: ' + app.kov
   "open samples/templates/modular-catalogue.json" \
   'xml-action --page 1 <placedata x="0" y="10" versionid="V-100" mountSource="D10" mountType="2" overridedefaulttemplate="1"><objectplace><objectref O="P101" OT="Product"/></objectplace></placedata>' \
   "draw $WORK/recorded" SERVER="$SERVER" USER=demo | grep -v -e '^drew ' -e '^step [0-9]*: draw ' | indent
-printf '%s\n' "$SERVER" demo - >"$REC_PF/comms/00001_Connect.txt"
-recorded=$(cd "$REC_PF/comms" && ls)
-echo "    Recorded into ~/kova-gox/indesign/comms: $(grep -c '_Response.txt$' <<<"$recorded") calls with their replies, the place ($(grep '_Action.dat$' <<<"$recorded")) and a copy of the document before it ($(grep '_Document.indd$' <<<"$recorded")); wrote 00001_Connect.txt ($SERVER, demo, -)"
+REC_DIR=$(find "$REC_PF/comms" -mindepth 1 -maxdepth 1 -type d | sort | tail -n 1)
+printf '%s\n' "$SERVER" demo - >"$REC_DIR/00001_Connect.txt"
+recorded=$(cd "$REC_DIR" && ls)
+echo "    Recorded into ~/kova-gox/indesign/comms/${REC_DIR##*/}: $(grep -c '_Response.txt$' <<<"$recorded") calls with their replies, the place ($(grep '_Action.dat$' <<<"$recorded")) and a copy of the document before it ($(grep '_Document.indd$' <<<"$recorded")); wrote 00001_Connect.txt ($SERVER, demo, -)"
 log_options error
 requests_before=$(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { print $2 }')
 echo

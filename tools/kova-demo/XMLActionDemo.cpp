@@ -155,9 +155,11 @@ bool recordedPlaces(const std::string& modularCatalogue, const std::string& outD
     }
     host::Session::current().closeDocument(db);
     recordExchanges(false);
+    // The run's records are in its recording's folder of their own in the recording folder.
+    const std::string recording = log->getRecordingFolder();
     const std::vector<std::string> files = [&] {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(utf8(comms)))
+        for (const auto& entry : std::filesystem::directory_iterator(recording))
             names.push_back(entry.path().filename().string());
         return names;
     }();
