@@ -216,18 +216,20 @@ curl -sf "$SERVER/_control/uploaded-file?path=/exports/catalogue.pdf" -o "$OUT/r
 cp "$WORK/home/kova-gox/indesign/tmp/folio/article.folio" "$OUT/runner/article.folio"
 echo "    Fetched the placed catalogue's PDF from the server: $OUT/runner/document.pdf; its folio: $OUT/runner/article.folio"
 # Links: the placed catalogue the batch saved ($OUT/runner/placed/placed.indd) shows one downloaded
-# image file in both image frames. The file is replaced by another picture, and a second run
-# updates the links: the host drops the plug-ins' data on the linked items, the plug-in's link
-# responders put each frame's own back, so the server data read the same before and after. The
-# second and third runs keep a home of their own: a runner's start-up empties its process folder's
-# "tmp", where the first run downloaded the image.
+# image file in both image frames. The run downloaded it into its own folder in its process
+# folder's "tmp", which went with the run when it ended. Another picture is put at the link's path,
+# and a second run updates the links: the host drops the plug-ins' data on the linked items, the
+# plug-in's link responders put each frame's own back, so the server data read the same before and
+# after. The second and third runs keep a home of their own.
 RUNNER=("$BUILD_DIR/tools/kova-runner/kova-runner" --settings "$WORK/runner-settings.json" --clock 2000-01-01T00:00:00)
 PLACED=$OUT/runner/placed/placed.indd
 IMAGE=$(grep -o '"path": *"[^"]*"' "$PLACED" | head -1 | sed 's/.*"path": *"\(.*\)"/\1/')
-[[ -s "$IMAGE" ]] || { echo "demo: the placed catalogue's image file is missing" >&2; exit 1; }
+[[ "$IMAGE" == "$WORK/home/kova-gox/indesign/tmp/fetched-"* && ! -e "$IMAGE" ]] ||
+  { echo "demo: the placed catalogue's image file is not the first run's own download, gone with it: $IMAGE" >&2; exit 1; }
+mkdir -p "$(dirname "$IMAGE")"
 cp samples/server/assets/lens-50mm.png "$IMAGE"
 echo
-echo "Replaced the image file of $PLACED with samples/server/assets/lens-50mm.png; updating its links:"
+echo "The image file of $PLACED went with the run that downloaded it; put samples/server/assets/lens-50mm.png at its path; updating its links:"
 mkdir -p "$WORK/links-home"
 HOME="$WORK/links-home" KOVA_PASSWORD=demo "${RUNNER[@]}" "open $PLACED" "items --data" update-links "items --data" \
   "draw $OUT/links" SERVER="$SERVER" USER=demo | grep -v '^    text frame' | indent
