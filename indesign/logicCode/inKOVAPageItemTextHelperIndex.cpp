@@ -1,9 +1,10 @@
 // The text frame helper's index export: the server's index XML is written to "indexImport.xml" in
-// the tmp folder and imported by the host into the structure element of the tagged range, which
-// then takes the reference tag's name and attributes again.
+// the process's own folder in "tmp" and imported by the host into the structure element of the
+// tagged range, which then takes the reference tag's name and attributes again.
 #include <memory>
 #include <string>
 
+#include "goxFetchFolder.h"
 #include "goxKOVAAssetUtils.h"
 #include "goxKOVAStringUtils.h"
 #include "goxLogMessage.h"
@@ -124,8 +125,10 @@ bool inKOVAPageItemTextHelper::insertIndexExport(const std::wstring& indexText, 
         return false;
     }
     // The file goes first: when it cannot be written the document stays as it was, and an
-    // earlier call's file is not imported in its place.
-    const std::wstring path = goxKOVAAssetUtils::getFilePath(goxKOVAAssetUtils::kTmpFolder, L"indexImport.xml");
+    // earlier call's file is not imported in its place. It is written into this process's own
+    // folder in "tmp", so that another process sharing the process folder never imports it or
+    // writes its own over it before the import.
+    const std::wstring path = goxFetchFolder::path() + L"indexImport.xml";
     if (!writeIndexFile(goxKOVAStringUtils::toUTF8(path), prepareIndexXML(goxKOVAStringUtils::toUTF8(indexText)))) {
         goxLogMessage::error(GOX_SITE, "insertIndexExport - cannot write %ls\n", path.c_str());
         return false;

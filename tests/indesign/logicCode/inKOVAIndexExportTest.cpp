@@ -8,6 +8,8 @@
 #include <string>
 
 #include "TextFrameDocs.h"
+#include "goxFetchFolder.h"
+#include "goxKOVAStringUtils.h"
 #include "goxXMLElement.h"
 #include "host/DocumentData.h"
 #include "host/DocumentFile.h"
@@ -37,7 +39,8 @@ protected:
     {
         return inKOVATextIterator::queryElemAtLocation(db->query<TextModel>(story), at).Instantiate();
     }
-    std::string file() const { return home.processFolder() + "tmp/indexImport.xml"; }
+    // In the process's own folder in "tmp".
+    std::string file() const { return goxKOVAStringUtils::toUTF8(goxFetchFolder::path()) + "indexImport.xml"; }
     // The document as its file gives it, without the next UID.
     std::string content() const
     {
