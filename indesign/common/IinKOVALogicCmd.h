@@ -122,9 +122,12 @@ public:
     struct PlayBackResult {
         bool ran = false;
         std::string failure;
+        // The folder played back (or found to hold no recording), ending in "/".
+        std::string folder;
     };
-    // Replays the actions recorded in the folder (empty: the log's recording folder) with the
-    // recording's preferences and log-in, and leaves the live ones as it found them.
+    // Replays the actions recorded in the folder (empty: the latest recording in the log's
+    // recording folder) with the recording's preferences and log-in, and leaves the live ones as
+    // it found them.
     virtual PlayBackResult runRecordedMessages(const std::string& folder) = 0;
     virtual std::wstring getConfigValue(const std::wstring& name) = 0;
     virtual std::vector<std::wstring> getNodeFilters() = 0;

@@ -182,6 +182,7 @@ IinKOVALogicCmd::PlayBackResult inKOVALogicCmd::runRecordedMessages(const std::s
         return result;
     }
     const std::string playBackFolder = log->playBackFolderOf(folder);
+    result.folder = playBackFolder;
     if (!goxLog::holdsRecording(playBackFolder)) {
         result.failure = playBackFolder + " holds no recording";
         goxShowAlert::method(GOX_SITE, "Nothing was played back: " + result.failure, goxLog::error);

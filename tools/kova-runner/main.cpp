@@ -999,7 +999,10 @@ bool Runner::playBack(const std::vector<std::string>& args, std::string& error)
     const size_t alertsBefore = fSession.alerts().size();
     const IinKOVALogicCmd::PlayBackResult played = facade->runRecordedMessages(folder);
     const size_t alerts = fSession.alerts().size() - std::min(alertsBefore, fSession.alerts().size());
-    const std::string shown = folder.empty() ? std::string("the recording folder") : kovaTool::shownPath(folder);
+    // Without a folder given, the recording the plug-in chose (the latest) is named.
+    const std::string shown = !folder.empty()        ? kovaTool::shownPath(folder)
+                              : played.folder.empty() ? std::string("the recording folder")
+                                                      : "the latest recording " + kovaTool::shownPath(played.folder);
     if (!played.ran) {
         error = "nothing was played back: " + played.failure;
         return false;

@@ -754,7 +754,8 @@ TEST_F(Runner, ThePlaybackStepReplaysARecordedPlaceWithoutTheServer)
     expectInOrder(played.output, {"step 1: playback", "step 2: items", "exit 0"});
     // Nothing is sent to the network (the server is gone: a call that went out would be refused
     // with an alert), and so no alert is shown.
-    EXPECT_NE(played.output.find("played back the recording folder\n"), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("played back the latest recording " + shown(latestRecording(home)) + "\n"), std::string::npos)
+        << played.output;
     EXPECT_EQ(played.output.find("connect"), std::string::npos) << played.output;
     // The recorded copy of the document, empty before the place, holds P101's frames again.
     const size_t page = played.output.find("  page 1: 4 items\n");
