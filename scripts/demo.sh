@@ -288,6 +288,16 @@ requests_after=$(curl -fsS "$SERVER/_control/counts" | awk '$1 == "requests" { p
 cmp -s "$WORK/recorded/spread-1.svg" "$OUT/runner/playback/spread-1.svg" ||
   { echo "demo: the played-back spread differs from the recorded run's" >&2; exit 1; }
 echo "    The sample server answered no request during the playback; its spread is the recorded run's: $OUT/runner/playback/spread-1.svg"
+# A folder that holds no recording (a mistyped path, say): the step plays nothing back, says so and
+# fails, and the stored preferences stay as they were.
+mkdir -p "$WORK/no-recording"
+echo
+echo "Playing back a folder that holds no recording:"
+if HOME="$REC_HOME" "${RUNNER[@]}" "playback $WORK/no-recording" >"$WORK/no-recording.out"; then
+  echo "demo: the playback of a folder without a recording did not fail" >&2
+  exit 1
+fi
+grep -e '^error: nothing was played back' -e '^exit ' "$WORK/no-recording.out" | sed "s#$WORK/#…/#" | indent
 # Two runners at once, each given a host instance number: each keeps its process folder of its own.
 INSTANCE_HOME=$WORK/instance-home
 mkdir -p "$INSTANCE_HOME"
